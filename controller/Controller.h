@@ -1,0 +1,141 @@
+// The controller: keeps the list of configured turnstiles, opens the one communication
+// port and runs the main loop, which gives every device exactly one step of its current
+// state per pass. The steps live in one file per group:
+//   ConnectionSteps.cpp    stConnect, stReadFirmware, stPing, stReconnect, the empty steps
+//   DrainSteps.cpp         stored-ticket drain and off-line texts
+//   ConfigurationSteps.cpp configuration, clock, automatic switch, default text, entries
+//   ValidationSteps.cpp    on-line poll and access validation
+//   ReleaseSteps.cpp       release, direction question, turn, collector, relay off
+//   UrnSteps.cpp           urn, refusal and message hold
+// Everything the controller touches is handed to it, so it runs in tests with the
+// simulator, a fake clock and a throwaway database.
+#pragma once
+
+#include "device/InnerConst.h"
+#include "device/InnerDll.h"
+#include "device/InnerObj.h"
+#include "platform/database/DatabaseConnection.h"
+#include "platform/time/Clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TController {
+ public:
+  TController(InnerDll& Dll, Clock& Time, std::string LogFolder, DatabaseConnection& Database);
+
+  // The app's hooks: the caption of the tray menu's status item, and what runs after every
+  // pass of the main loop (the app lets pending window messages be handled there).
+  void OnStatusCaption(std::function<void(const std::string&)> SetCaption);
+  void OnBetweenPasses(std::function<void()> BetweenPasses);
+
+  // The release and refusal texts that all turnstiles show.
+  TDisplayTexts& DisplayTexts() { return displayTexts_; }
+
+  const std::vector<std::unique_ptr<TInnerObj>>& Devices() const { return devices_; }
+  // Appends the device unless its number is listed already; a refused device is handed
+  // back to the caller, an accepted one gives back nothing.
+  std::unique_ptr<TInnerObj> AddDevice(std::unique_ptr<TInnerObj> Device);
+  void RemoveDevice(int32_t Number);
+  bool HasDevice(int32_t Number) const;
+
+  // Opens the port with the first device's connection type and port and runs the main
+  // loop until Stop; returns at once when the port does not open.
+  void Start(const std::string& BranchCode);
+  // Closes the port, asks the loop to end after its pass and puts every device back to
+  // stConnect.
+  void Stop();
+  void RunStateMachine();
+
+  bool StopRequested() const { return stopRequested_; }
+  const std::string& BranchCode() const { return branchCode_; }
+
+  // One line of the daily log "LogControllerDDMM.txt" in the log folder.
+  void WriteLog(const std::string& Message);
+
+  // One step of the device's current state; nothing for a state without a step.
+  void RunStep(TInnerObj& Device);
+
+  // Connection, identification and reconnection.
+  void DoConnect(TInnerObj& Device);
+  void DoReadFirmware(TInnerObj& Device);
+  void DoBiometricHold(TInnerObj& Device);
+  void DoReserved28(TInnerObj& Device);
+  void DoPing(TInnerObj& Device);
+  void DoReconnect(TInnerObj& Device);
+  int32_t ReadDeviceClock(int32_t Number);
+
+  // Stored-ticket drain and off-line texts.
+  void DoStartCollection(TInnerObj& Device);
+  void DoCollectTickets(TInnerObj& Device);
+  void CollectTicketsCounted(TInnerObj& Device);
+  void CollectTicketsTimed(TInnerObj& Device);
+  void DoReadTicketCount(TInnerObj& Device);
+  void DoSendOfflineMessages(TInnerObj& Device);
+  void DoSetCollectorMode(TInnerObj& Device);
+
+  // Configuration steps.
+  void DoConfigureOffline(TInnerObj& Device);
+  void DoSendAccessLists(TInnerObj& Device);
+  void DoSendClock(TInnerObj& Device);
+  void DoConfigureOnline(TInnerObj& Device);
+  void DoSetAutoSwitch(TInnerObj& Device);
+  void DoShowDefaultMessage(TInnerObj& Device);
+  void DoSetOnlineEntries(TInnerObj& Device);
+  int32_t BuildEntryForms(const TInnerObj& Device);
+  static std::string BiometricEntryForms(bool Biometric);
+  void SendSchedules();
+  void SetFixedCardPattern();
+  void SetFreeCardPattern(const TInnerObj& Device);
+
+  // On-line polling and access validation.
+  void DoPollOnline(TInnerObj& Device);
+  void DoValidateAccess(TInnerObj& Device);
+  std::string ReadCardNumber(const TInnerObj& Device) const;
+  void SetReleaseDirection(TInnerObj& Device, const std::string& Side, bool Inverted);
+
+  // Release, direction question and turn.
+  void DoRelease(TInnerObj& Device);
+  void DoWaitTurn(TInnerObj& Device);
+  void DoAskDirection(TInnerObj& Device);
+  void DoWaitDirectionKey(TInnerObj& Device);
+  void DoCollectorRelease(TInnerObj& Device);
+  void DoCollectorRelease2(TInnerObj& Device);
+  void DoRelayOff(TInnerObj& Device);
+
+  // Urn, refusal and message hold.
+  void DoUrnMessage(TInnerObj& Device);
+  void DoMonitorUrn(TInnerObj& Device);
+  void DoAccessDenied(TInnerObj& Device);
+  void DoHoldMessage(TInnerObj& Device);
+
+  // The rules that the steps share.
+  // The seconds field (0 to 59) of the time elapsed since Stamp: not the total seconds.
+  int ElapsedSeconds(TDateTime Stamp);
+  // A failed deciding call: to stReconnect when Attempts is 3 or more; Attempts grows.
+  static void ApplyRetryRule(TInnerObj& Device);
+  // The same with the threshold "more than 3".
+  static void ApplyFiveFailureRule(TInnerObj& Device);
+  // A poll without an event: after 3 seconds of silence, ping and come back here.
+  void ApplySilenceRule(TInnerObj& Device);
+  // "Inner: " + the device number + Message (Message begins with a blank).
+  static std::string DeviceLine(const TInnerObj& Device, const std::string& Message);
+
+ private:
+  void SetStatusCaption(const std::string& Caption);
+
+  InnerDll& dll_;
+  Clock& clock_;
+  std::string logFolder_;
+  DatabaseConnection& database_;
+  std::function<void(const std::string&)> setStatusCaption_;
+  std::function<void()> betweenPasses_;
+  TDisplayTexts displayTexts_;
+
+  std::vector<std::unique_ptr<TInnerObj>> devices_;
+  bool stopRequested_ = false;
+  std::string branchCode_;
+};

@@ -1,0 +1,124 @@
+// The turnstile simulator: the device library for any number of simulated turnstiles,
+// with their observable state and a record of every call, for tests and the demo.
+//
+// Time is the simulator's Clock: event times, "down"/"up" times and the trace count in
+// milliseconds since the port was opened (0 before). A turnstile not declared, or down,
+// gives 1 to every call; a poll without a due event gives 1.
+#pragma once
+
+#include "device/InnerDll.h"
+#include "platform/time/Clock.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// One input argument of a recorded call: a number or a text.
+using SimArgument = std::variant<int64_t, std::string>;
+
+struct SimCall {
+  uint32_t TimeMs = 0;  // since the port was opened; 0 before
+  std::string Function;
+  std::vector<SimArgument> Arguments;  // input arguments only, in the call's order
+  uint8_t Result = 0;
+
+  // The device number, when the call is a per-device one (first argument Inner).
+  std::optional<int32_t> Device;
+};
+
+// One on-line event waiting in a turnstile's queue.
+struct SimEvent {
+  uint32_t DueMs = 0;
+  uint8_t Origin = 1;
+  char Complement = 0;
+  std::string Card;
+};
+
+// The staged configuration, as the staging calls leave it; a send copies it to a device.
+struct SimConfiguration {
+  std::vector<SimCall> Staged;  // the staging calls since the last send, in order
+};
+
+struct SimTurnstile {
+  int32_t Number = 0;
+  uint8_t Model = 14;
+  uint8_t Firmware = 1;
+  int32_t StoredTickets = 0;
+  uint32_t LatencyMs = 0;  // every call to this turnstile takes this long
+  std::optional<uint32_t> TurnAfterMs;  // report a turn this long after every release
+  uint8_t TurnOrigin = 0;
+  bool Up = true;
+  std::deque<SimEvent> Events;
+
+  // What the turnstile shows and does, for tests to read.
+  std::string Display;
+  bool RedLed = false;
+  bool Relay1 = false;
+  bool Relay2 = false;
+  bool Backlight = false;
+  int ShortBeeps = 0;
+  int LongBeeps = 0;
+  std::vector<std::string> Releases;  // the release functions called, in order
+  std::vector<SimCall> AppliedConfiguration;  // the staging applied by the last EnviarConfiguracoes
+  std::map<std::string, std::vector<SimCall>> AppliedBySend;  // last staging applied per send function
+};
+
+class TurnstileSimulator : public InnerDll {
+ public:
+  explicit TurnstileSimulator(Clock& Time);
+
+  // Declares a turnstile that answers.
+  SimTurnstile& AddTurnstile(int32_t Number);
+  SimTurnstile* Turnstile(int32_t Number);
+
+  // Events, due AtMs after the port was opened.
+  void QueueCard(int32_t Number, uint32_t AtMs, const std::string& Card, uint8_t Origin = 1);
+  void QueueKey(int32_t Number, uint32_t AtMs, char Complement);
+  void QueueEvent(int32_t Number, uint32_t AtMs, uint8_t Origin, const std::string& Card = "");
+  // The turnstile stops answering at AtMs (Down) or answers again (Up).
+  void ScheduleDown(int32_t Number, uint32_t AtMs);
+  void ScheduleUp(int32_t Number, uint32_t AtMs);
+  // The next Count calls of Function for Number give Result.
+  void FailNext(const std::string& Function, int32_t Number, int Count, uint8_t Result = 1);
+
+  const std::vector<SimCall>& Calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  // Called after every call is recorded (the trace file of libinnersim hooks here).
+  void OnCall(std::function<void(const SimCall&)> Listener) { listener_ = std::move(Listener); }
+  uint32_t ElapsedMs();
+
+#define INNER_SIM_DECLARE(Name, Parameters, Arguments) uint8_t Name Parameters override;
+  INNER_DLL_FUNCTIONS(INNER_SIM_DECLARE)
+#undef INNER_SIM_DECLARE
+
+ private:
+  struct Failure {
+    std::string Function;
+    int32_t Number;
+    int Remaining;
+    uint8_t Result;
+  };
+  struct Switch {
+    int32_t Number;
+    uint32_t AtMs;
+    bool Up;
+  };
+
+  Clock& clock_;
+  std::optional<uint32_t> portOpenedTick_;
+  std::map<int32_t, SimTurnstile> turnstiles_;
+  std::vector<Switch> switches_;
+  std::vector<Failure> failures_;
+  std::vector<SimCall> staged_;
+  std::vector<SimCall> calls_;
+  std::function<void(const SimCall&)> listener_;
+};
+
+// "MS Function(arg, arg, ...) = R", numbers in decimal, texts double-quoted with \" \\
+// and \xHH for bytes below 0x20 and from 0x7F up.
+std::string FormatTraceLine(const SimCall& Call);
