@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,30 +203,57 @@ TEST(ConfigureDevice, PassesTheLowByteOfThirtyTwoBitFields) {
               ElementsAre("DefinirQuantidadeDigitosCartao(255)"));
 }
 
-struct FlagCase {
-  int32_t Value;
+struct ConditionCase {
+  const char* Setting;
+  std::function<void(TInnerObj&)> Set;
+  std::string Call;  // the step's call
   bool Staged;
 };
 
-TEST(ConfigureDevice, AsksForDateAndTimeInOnlineEventsUpToFourteenCardDigits) {
-  const std::vector<FlagCase> cases = {
-      {16, false}, {15, false}, {14, true}, {10, true}, {-1, true}};
+TEST(ConfigureDevice, MakesEachConditionalStepOnlyWhenItsConditionHolds) {
+  const auto cardDigits = [](int32_t n) { return [n](TInnerObj& d) { d.CardDigits = n; }; };
+  const auto firmware = [](int32_t n) { return [n](TInnerObj& d) { d.FirmwareVersion = n; }; };
+  const std::string dateTime = "ReceberDataHoraDadosOnLine(1)";
+  const std::string bio = "ConfigurarBioVariavel(1)";
+  const std::vector<ConditionCase> cases = {
+      {"16 card digits", cardDigits(16), dateTime, false},
+      {"15 card digits", cardDigits(15), dateTime, false},
+      {"14 card digits", cardDigits(14), dateTime, true},
+      {"10 card digits", cardDigits(10), dateTime, true},
+      {"-1 card digits", cardDigits(-1), dateTime, true},
+      {"firmware 4", firmware(4), bio, false},
+      {"firmware 5", firmware(5), bio, true},
+      {"firmware 6", firmware(6), bio, true},
+      {"master card",
+       [](TInnerObj& d) {
+         d.MasterCardEnabled = true;
+         d.MasterCard = "4711";
+       },
+       "DefinirNumeroCartaoMaster(\"4711\")", true},
+      {"master card disabled", [](TInnerObj& d) { d.MasterCard = "4711"; },
+       "DefinirNumeroCartaoMaster", false},
+      {"two readers", [](TInnerObj& d) { d.TwoReaders = true; },
+       "ConfigurarWiegandDoisLeitores(0, 1)", true},
+      {"one reader", [](TInnerObj&) {}, "ConfigurarWiegandDoisLeitores", false},
+      {"access list", [](TInnerObj& d) { d.UseAccessList = true; }, "DefinirTipoListaAcesso(1)",
+       true},
+      {"no access list", [](TInnerObj&) {}, "DefinirTipoListaAcesso", false},
+  };
   for (const auto& c : cases) {
     TInnerObj device = ExitTurnstile();
-    device.CardDigits = c.Value;
-    EXPECT_EQ(Matching(Staged(device), "ReceberDataHoraDadosOnLine(1)").size(), c.Staged ? 1u : 0u)
-        << "card digits " << c.Value;
+    c.Set(device);
+    EXPECT_EQ(Matching(Staged(device), c.Call).size(), c.Staged ? 1u : 0u) << c.Setting;
   }
 }
 
-TEST(ConfigureDevice, EnablesVariableBiometricsFromFirmwareFive) {
-  const std::vector<FlagCase> cases = {{0, false}, {4, false}, {5, true}, {6, true}};
-  for (const auto& c : cases) {
-    TInnerObj device = ExitTurnstile();
-    device.FirmwareVersion = c.Value;
-    EXPECT_EQ(Matching(Staged(device), "ConfigurarBioVariavel(1)").size(), c.Staged ? 1u : 0u)
-        << "firmware " << c.Value;
-  }
+TEST(ConfigureDevice, StagesTheBiometricFunctionAndTheKeypadFromTheirFlags) {
+  TInnerObj device = ExitTurnstile();
+  device.Biometric = true;
+  device.Keyboard = false;
+  const auto calls = Staged(device);
+  EXPECT_THAT(Matching(calls, "DefinirFuncaoDefaultSensorBiometria"),
+              ElementsAre("DefinirFuncaoDefaultSensorBiometria(10)"));
+  EXPECT_THAT(Matching(calls, "HabilitarTeclado"), ElementsAre("HabilitarTeclado(0, 0)"));
 }
 
 TEST(ConfigureDevice, StagesCardPatternOneOnlyForOne) {
