@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "device/InnerConfiguracao.h"
-#include "tests/device/RecordingInnerDll.h"
+#include "platform/time/Clock.h"
+#include "sim/TurnstileSimulator.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // "Name(1, 2)", texts in double quotes.
-std::string CallText(const RecordedCall& Call) {
+std::string CallText(const SimCall& Call) {
   std::string text = Call.Function + "(";
   for (std::size_t i = 0; i < Call.Arguments.size(); ++i) {
     if (i > 0) text += ", ";
@@ -30,11 +31,13 @@ std::string CallText(const RecordedCall& Call) {
   return text + ")";
 }
 
+// The calls that ConfigureDevice makes, as the simulator records them.
 std::vector<std::string> Staged(const TInnerObj& Device) {
-  RecordingInnerDll dll;
-  ConfigureDevice(dll, Device);
+  FakeClock clock;
+  TurnstileSimulator simulator(clock);
+  ConfigureDevice(simulator, Device);
   std::vector<std::string> texts;
-  for (const auto& call : dll.Calls) texts.push_back(CallText(call));
+  for (const auto& call : simulator.Calls()) texts.push_back(CallText(call));
   return texts;
 }
 
