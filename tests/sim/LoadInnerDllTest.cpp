@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,8 @@ std::string LoadError(const std::string& Path) {
 }
 
 TEST(LoadInnerDllTest, BindsEveryExportOfTheSimulatorLibrary) {
+  unsetenv("INNERSIM_SCENARIO");
+  unsetenv("INNERSIM_TRACE");
   const std::unique_ptr<InnerDll> library = LoadInnerDll(INNERSIM_LIBRARY);
   ASSERT_NE(library, nullptr);
   // No scenario in this process: the port opens, no turnstile answers.
