@@ -1,0 +1,84 @@
+// A scenario as the design gives it, run through the loaded libinnersim, and its trace.
+#include "platform/library/LoadInnerDll.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& Path) {
+  std::ifstream file(Path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("innersim-" + std::to_string(std::random_device()()));
+  std::filesystem::create_directories(folder);
+  const auto scenario = folder / "scenario.txt";
+  const auto trace = folder / "trace.txt";
+  std::ofstream(scenario) << "# one turnstile, one card and a failing ping\n"
+                             "device 1 model 7 firmware 5 turn 0 origin 5\n"
+                             "at 0 card 1 \"0012345678\"   # due at once\n"
+                             "fail PingOnLine 1 1 code 3\n";
+  setenv("INNERSIM_SCENARIO", scenario.c_str(), 1);
+  setenv("INNERSIM_TRACE", trace.c_str(), 1);
+
+  {
+    const std::unique_ptr<InnerDll> library = LoadInnerDll(INNERSIM_LIBRARY);
+    uint8_t model = 0, relay, version = 0, minor, variant, keypad, readers;
+    uint8_t origin = 0, d, mo, y, h, mi, s;
+    char complement = 0;
+    char card[InnerCardAreaSize] = {};
+    EXPECT_EQ(library->AbrirPortaComunicacao(3570), 0);
+    EXPECT_EQ(library->ReceberVersaoFirmware6xx(1, &model, &relay, &version, &minor, &variant,
+                                                &keypad, &readers),
+              0);
+    EXPECT_EQ(model, 7);
+    EXPECT_EQ(version, 5);
+    EXPECT_EQ(library->PingOnLine(1), 3);
+    EXPECT_EQ(library->PingOnLine(2), 1);
+    EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
+              0);
+    EXPECT_STREQ(card, "0012345678");
+    EXPECT_EQ(library->EnviarMensagemPadraoOnLine(1, 0, "Sa\xED" "da \"1\"\\"), 0);
+    EXPECT_EQ(library->LiberarCatracaDoisSentidos(1), 0);
+    EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
+              0);
+    EXPECT_EQ(origin, 5);
+  }
+
+  const std::vector<std::string> expected = {
+      "AbrirPortaComunicacao(3570) = 0",
+      "ReceberVersaoFirmware6xx(1) = 0",
+      "PingOnLine(1) = 3",
+      "PingOnLine(2) = 1",
+      "ReceberDadosOnLine(1) = 0",
+      R"(EnviarMensagemPadraoOnLine(1, 0, "Sa\xEDda \"1\"\\") = 0)",
+      "LiberarCatracaDoisSentidos(1) = 0",
+      "ReceberDadosOnLine(1) = 0",
+  };
+  const std::vector<std::string> lines = ReadLines(trace);
+  ASSERT_EQ(lines.size(), expected.size());
+  const std::regex timed(R"((\d+) (.*))");
+  for (size_t index = 0; index < lines.size(); ++index) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(lines[index], parts, timed)) << lines[index];
+    EXPECT_EQ(parts[2], expected[index]);
+    if (index == 0) {
+      EXPECT_EQ(parts[1], "0");
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
