@@ -50,14 +50,19 @@ void SentOrRetry(uint8_t Result, TInnerObj& Device, TDeviceState Next) {
   Device.State = Next;
 }
 
+// Stages the off-line (0) or on-line (1) configuration and sends it at once.
+void ConfigureAndSend(InnerDll& Dll, TInnerObj& Device, int32_t Online, TDeviceState Next) {
+  Guarded(Device, [&] {
+    Device.ConfigureOnline = Online;
+    ConfigureDevice(Dll, Device);
+    SentOrRetry(Dll.EnviarConfiguracoes(Device.Number), Device, Next);
+  });
+}
+
 }  // namespace
 
 void TController::DoConfigureOffline(TInnerObj& Device) {
-  Guarded(Device, [&] {
-    Device.ConfigureOnline = 0;
-    ConfigureDevice(dll_, Device);
-    SentOrRetry(dll_.EnviarConfiguracoes(Device.Number), Device, stSendAccessLists);
-  });
+  ConfigureAndSend(dll_, Device, 0, stSendAccessLists);
 }
 
 void TController::DoSendAccessLists(TInnerObj& Device) {
@@ -91,11 +96,7 @@ void TController::DoSendClock(TInnerObj& Device) {
 }
 
 void TController::DoConfigureOnline(TInnerObj& Device) {
-  Guarded(Device, [&] {
-    Device.ConfigureOnline = 1;
-    ConfigureDevice(dll_, Device);
-    SentOrRetry(dll_.EnviarConfiguracoes(Device.Number), Device, stSetAutoSwitch);
-  });
+  ConfigureAndSend(dll_, Device, 1, stSetAutoSwitch);
 }
 
 void TController::DoSetAutoSwitch(TInnerObj& Device) {
