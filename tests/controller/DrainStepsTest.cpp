@@ -112,8 +112,8 @@ TEST_F(DrainStepsTest, CountedDrainWaitsWithoutCountingForADeviceThatStopsAnswer
 }
 
 // The timed window runs on its own clock so that it can start just before the tick counter
-// wraps. Every call to the turnstile takes 7 ms, so 429 calls fit in the 3000 ms: the last
-// one begins at 2996 ms and the window closes at 3003 ms.
+// wraps. Every call to the turnstile takes 5 ms, so 600 calls fit in the 3000 ms: the last
+// one begins at 2995 ms, and at 3000 ms the window is over.
 TEST(TimedCollectionTest, FetchesFor3000MillisecondsByTheTickCountAcrossAWrap) {
   struct Case {
     uint32_t startTick;
@@ -130,7 +130,7 @@ TEST(TimedCollectionTest, FetchesFor3000MillisecondsByTheTickCountAcrossAWrap) {
     TController controller(sim, clock, logs.Path().string(), database);
     SimTurnstile& turnstile = sim.AddTurnstile(4);
     turnstile.StoredTickets = c.stored;
-    turnstile.LatencyMs = 7;
+    turnstile.LatencyMs = 5;
     TInnerObj device;
     device.Number = 4;
     device.OnlineMode = c.online;
@@ -140,14 +140,14 @@ TEST(TimedCollectionTest, FetchesFor3000MillisecondsByTheTickCountAcrossAWrap) {
 
     const uint32_t before = clock.TickCount();
     controller.RunStep(device);
-    EXPECT_EQ(static_cast<uint32_t>(clock.TickCount() - before), 3003u);
+    EXPECT_EQ(static_cast<uint32_t>(clock.TickCount() - before), 3000u);
 
     int fetched = 0;
     for (const SimCall& call : sim.Calls()) {
       ASSERT_EQ(call.Function, "ColetarBilhete");
       fetched += call.Result == 0;
     }
-    EXPECT_EQ(sim.Calls().size(), 429u);
+    EXPECT_EQ(sim.Calls().size(), 600u);
     EXPECT_EQ(fetched, c.stored);
     EXPECT_EQ(turnstile.StoredTickets, 0);
     EXPECT_EQ(device.State, c.online ? stSendOfflineMessages : stSetCollectorMode);
