@@ -66,7 +66,8 @@ TEST_F(ConfigurationStepsTest, AutoSwitchStagesTheModeAndEntryFormsAndSends) {
     std::string offline;
   };
   const Case cases[] = {
-      {2, false, 2, false, false, false, 0, "2", "134", "DefinirEntradasMudancaOffLine(0, 3, 0, 0)"},
+      {2, false, 2, false, false, false, 0, "2", "134",
+       "DefinirEntradasMudancaOffLine(0, 3, 0, 0)"},
       {0, false, 2, false, true, true, 0, "1", "135", "DefinirEntradasMudancaOffLine(1, 4, 0, 0)"},
       {1, false, 2, true, true, false, 0, "2", "162", "DefinirEntradasMudancaOffLine(0, 1, 2, 0)"},
       {2, false, 9, true, true, true, 0, "2", "417", "DefinirEntradasMudancaOffLine(1, 0, 2, 0)"},

@@ -188,11 +188,13 @@ TEST_F(DrainStepsTest, CollectorModeStagesItsTextsAndChangeTimes) {
   device.OnlineMode = false;
   device.State = stSetCollectorMode;
   controller.RunStep(device);
-  EXPECT_EQ(CallLines(sim), (Lines{"DefinirMensagemApresentacaoEntrada(1, \"Coletor Entrada\") = 0",
-                                   "DefinirMensagemApresentacaoSaida(1, \"Coletor Sa\\xED" "da\") = 0",
-                                   "InserirHorarioMudancaEntrada(14, 0, 1, 0, 16, 1) = 0",
-                                   "InserirHorarioMudancaSaida(15, 0, 1, 0, 0, 2) = 0",
-                                   "EnviarBufferEventosMudancaAuto(1) = 0"}));
+  // The trace writes the accented i of the exit text as \xED.
+  EXPECT_EQ(CallLines(sim),
+            (Lines{"DefinirMensagemApresentacaoEntrada(1, \"Coletor Entrada\") = 0",
+                   "DefinirMensagemApresentacaoSaida(1, \"Coletor Sa\\xED" "da\") = 0",
+                   "InserirHorarioMudancaEntrada(14, 0, 1, 0, 16, 1) = 0",
+                   "InserirHorarioMudancaSaida(15, 0, 1, 0, 0, 2) = 0",
+                   "EnviarBufferEventosMudancaAuto(1) = 0"}));
   EXPECT_EQ(device.State, stSendClock);
 }
 
