@@ -1,5 +1,7 @@
 #include "app/criptografa/ConnectionStrings.h"
 
+#include "platform/text/TextCase.h"
+
 #include "app/criptografa/Criptografa.h"
 
 #include <algorithm>
@@ -8,13 +10,6 @@
 namespace {
 const char* const kPointOfSaleKey = "Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay";
 const char* const kDefaultEntry = "211";
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::toupper(x) == std::toupper(y);
-         });
-}
 
 class OpenKeyGuard {
  public:
@@ -54,7 +49,7 @@ std::string MainFormConnectionStrings::_GetStringConexVek(const std::string& Nam
   const std::string name = Name.empty() ? kDefaultEntry : Name;
   for (const std::string& entry : ConnectionStrings) {
     const auto equals = entry.find('=');
-    if (equals != std::string::npos && SameName(entry.substr(0, equals), name))
+    if (equals != std::string::npos && SameTextIgnoringCase(entry.substr(0, equals), name))
       return entry.substr(equals + 1);
   }
   return {};

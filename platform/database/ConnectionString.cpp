@@ -1,5 +1,7 @@
 #include "platform/database/ConnectionString.h"
 
+#include "platform/text/TextCase.h"
+
 #include "platform/database/DatabaseError.h"
 
 #include <algorithm>
@@ -8,19 +10,6 @@
 #include <vector>
 
 namespace {
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Text;
-}
-
-std::string Trim(const std::string& Text) {
-  const auto first = Text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = Text.find_last_not_of(" \t\r\n");
-  return Text.substr(first, last - first + 1);
-}
-
 bool IsSociUrl(const std::string& Text, std::string& Backend, std::string& Rest) {
   const auto separator = Text.find("://");
   if (separator == std::string::npos || separator == 0) return false;
@@ -29,7 +18,7 @@ bool IsSociUrl(const std::string& Text, std::string& Backend, std::string& Rest)
     return std::isalnum(c) || c == '_';
   });
   if (!plainName) return false;
-  Backend = Lower(name);
+  Backend = LowerCase(name);
   Rest = Text.substr(separator + 3);
   return true;
 }
@@ -63,7 +52,7 @@ KeyValues ParseOleDbString(const std::string& Text) {
     const auto equals = Text.find('=', pos);
     const auto semicolon = Text.find(';', pos);
     if (equals == std::string::npos || (semicolon != std::string::npos && semicolon < equals)) {
-      if (!Trim(Text.substr(pos, semicolon == std::string::npos ? std::string::npos
+      if (!TrimBlanks(Text.substr(pos, semicolon == std::string::npos ? std::string::npos
                                                                   : semicolon - pos))
                .empty()) {
         throw DatabaseError("Invalid connection string attribute");
@@ -72,7 +61,7 @@ KeyValues ParseOleDbString(const std::string& Text) {
       pos = semicolon + 1;
       continue;
     }
-    const std::string key = Lower(Trim(Text.substr(pos, equals - pos)));
+    const std::string key = LowerCase(TrimBlanks(Text.substr(pos, equals - pos)));
     pos = equals + 1;
     while (pos < Text.size() && (Text[pos] == ' ' || Text[pos] == '\t')) ++pos;
     std::string value;
@@ -85,7 +74,7 @@ KeyValues ParseOleDbString(const std::string& Text) {
       }
     } else {
       const auto end = Text.find(';', pos);
-      value = Trim(Text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+      value = TrimBlanks(Text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
       pos = end == std::string::npos ? Text.size() : end;
     }
     if (pos < Text.size()) ++pos;  // the ';'
@@ -95,14 +84,14 @@ KeyValues ParseOleDbString(const std::string& Text) {
 }
 
 bool IsSqlServerProvider(const std::string& Provider) {
-  const std::string name = Lower(Provider);
+  const std::string name = LowerCase(Provider);
   return name == "sqloledb" || name == "sqloledb.1" || name.rfind("sqlncli", 0) == 0 ||
          name.rfind("msoledbsql", 0) == 0;
 }
 
 // ODBC values that hold separators or blanks at their ends go in braces.
 std::string OdbcValue(const std::string& Value) {
-  const bool plain = Value.find_first_of(";{}=") == std::string::npos && Trim(Value) == Value;
+  const bool plain = Value.find_first_of(";{}=") == std::string::npos && TrimBlanks(Value) == Value;
   if (plain) return Value;
   std::string braced = "{";
   for (char c : Value) {
@@ -113,7 +102,7 @@ std::string OdbcValue(const std::string& Value) {
 }
 
 bool IsIntegratedSecurity(const std::string& Value) {
-  const std::string value = Lower(Value);
+  const std::string value = LowerCase(Value);
   return value == "sspi" || value == "true" || value == "yes";
 }
 }  // namespace
@@ -128,7 +117,7 @@ std::string DefaultOdbcDriver() {
 
 SociConnectTarget TranslateConnectionString(const std::string& Text,
                                             const std::string& OdbcDriver) {
-  if (Trim(Text).empty()) throw DatabaseError("The connection string is empty");
+  if (TrimBlanks(Text).empty()) throw DatabaseError("The connection string is empty");
   SociConnectTarget target;
   std::string rest;
   if (IsSociUrl(Text, target.Backend, rest)) {
@@ -155,7 +144,7 @@ SociConnectTarget TranslateConnectionString(const std::string& Text,
   // The ANSI calls of the Windows driver speak the system's code page, Windows-1252.
   target.Utf8 = false;
 #else
-  if (Lower(OdbcDriver).find("freetds") != std::string::npos) odbc += "ClientCharset=UTF-8;";
+  if (LowerCase(OdbcDriver).find("freetds") != std::string::npos) odbc += "ClientCharset=UTF-8;";
 #endif
   target.ConnectString = odbc;
   return target;

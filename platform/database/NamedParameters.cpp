@@ -1,24 +1,19 @@
 #include "platform/database/NamedParameters.h"
 
+#include "platform/text/TextCase.h"
+
 #include "platform/database/DatabaseError.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::toupper(x) == std::toupper(y);
-         });
-}
-
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 const QueryParameter& FindParameter(const QueryParameters& Parameters, const std::string& Name) {
   for (const QueryParameter& parameter : Parameters) {
-    if (SameName(parameter.Name, Name)) return parameter;
+    if (SameTextIgnoringCase(parameter.Name, Name)) return parameter;
   }
   throw DatabaseError("Parameter '" + Name + "' not found");
 }

@@ -1,5 +1,7 @@
 #include "platform/registry/RegFileRegistry.h"
 
+#include "platform/text/TextCase.h"
+
 #include "platform/text/Windows1252.h"
 
 #include <algorithm>
@@ -11,18 +13,6 @@
 
 namespace {
 const char* const kRootKey = "hkey_local_machine\\";
-
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Text;
-}
-
-std::string Trim(const std::string& Text) {
-  const auto first = Text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string UpToNul(const std::string& Text) { return Text.substr(0, Text.find('\0')); }
 
@@ -66,9 +56,9 @@ std::vector<std::string> LogicalLines(const std::string& Text) {
   std::string pending;
   while (std::getline(stream, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    pending += pending.empty() ? line : Trim(line);
+    pending += pending.empty() ? line : TrimBlanks(line);
     // A hex list goes on after a line that ends in a backslash.
-    const std::string trimmed = Trim(pending);
+    const std::string trimmed = TrimBlanks(pending);
     if (!trimmed.empty() && trimmed.back() == '\\' && trimmed.find("=hex") != std::string::npos) {
       pending = trimmed.substr(0, trimmed.size() - 1);
       continue;
@@ -101,7 +91,7 @@ std::string HexBytes(const std::string& List) {
   std::istringstream items(List);
   std::string item;
   while (std::getline(items, item, ',')) {
-    item = Trim(item);
+    item = TrimBlanks(item);
     if (item.empty()) continue;
     bytes += static_cast<char>(std::stoi(item, nullptr, 16));
   }
@@ -126,7 +116,7 @@ class RegFileParser {
     RegFileRegistry::Values* current = nullptr;
     bool header = false;
     for (const std::string& raw : LogicalLines(text)) {
-      const std::string line = Trim(raw);
+      const std::string line = TrimBlanks(raw);
       if (line.empty() || line[0] == ';') continue;
       if (!header) {
         if (line != "REGEDIT4" && line != "Windows Registry Editor Version 5.00")
@@ -135,7 +125,7 @@ class RegFileParser {
         continue;
       }
       if (line.front() == '[') {
-        const std::string key = Lower(line.substr(1, line.rfind(']') - 1));
+        const std::string key = LowerCase(line.substr(1, line.rfind(']') - 1));
         current = key.rfind('-', 0) == 0 ? nullptr : &registry.keys_[key];
         continue;
       }
@@ -154,10 +144,10 @@ class RegFileParser {
       return;
     }
     if (pos >= Line.size() || Line[pos] != '=') return;
-    const std::string data = Trim(Line.substr(pos + 1));
+    const std::string data = TrimBlanks(Line.substr(pos + 1));
     RegFileRegistry::Value value;
     if (data == "-") {
-      Key.erase(Lower(name));
+      Key.erase(LowerCase(name));
       return;
     }
     if (!data.empty() && data[0] == '"') {
@@ -165,12 +155,12 @@ class RegFileParser {
       std::string text;
       ReadQuoted(data, start, text);
       value = {true, UpToNul(text)};
-    } else if (Lower(data).rfind("hex(2):", 0) == 0 || Lower(data).rfind("hex(1):", 0) == 0) {
+    } else if (LowerCase(data).rfind("hex(2):", 0) == 0 || LowerCase(data).rfind("hex(1):", 0) == 0) {
       const std::string bytes = HexBytes(data.substr(7));
       const std::string text = Unicode ? Utf8ToWindows1252(Utf16LeToUtf8(bytes)) : bytes;
       value = {true, UpToNul(text)};
     }
-    Key[Lower(name)] = value;
+    Key[LowerCase(name)] = value;
   }
 };
 
@@ -192,7 +182,7 @@ RegFileRegistry RegFileRegistry::FromText(const std::string& FileBytes) {
 }
 
 bool RegFileRegistry::OpenKey(const std::string& Key) {
-  std::string key = Lower(Key);
+  std::string key = LowerCase(Key);
   while (!key.empty() && key.front() == '\\') key.erase(0, 1);
   auto found = keys_.find(kRootKey + key);
   // A 32-bit program's key exported from 64-bit Windows stands under WOW6432Node.
@@ -204,7 +194,7 @@ bool RegFileRegistry::OpenKey(const std::string& Key) {
 
 std::string RegFileRegistry::ReadString(const std::string& Name) {
   if (!open_) return {};
-  const auto found = open_->find(Lower(Name));
+  const auto found = open_->find(LowerCase(Name));
   if (found == open_->end()) return {};
   if (!found->second.IsString) throw RegistryError(InvalidDataTypeMessage(Name));
   return found->second.Text;

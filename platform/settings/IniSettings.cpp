@@ -1,5 +1,7 @@
 #include "platform/settings/IniSettings.h"
 
+#include "platform/text/TextCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -7,20 +9,8 @@
 #include <sstream>
 
 namespace {
-std::string Trim(const std::string& Text) {
-  const auto first = Text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return Text;
-}
-
 std::string KeyOf(const std::string& Section, const std::string& Name) {
-  return Lower(Section) + "\n" + Lower(Name);
+  return LowerCase(Section) + "\n" + LowerCase(Name);
 }
 }  // namespace
 
@@ -41,15 +31,15 @@ IniSettings IniSettings::Parse(const std::string& Text, const std::string& FileN
   std::string line;
   std::string section;
   while (std::getline(lines, line)) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      section = Trim(line.substr(1, line.size() - 2));
+      section = TrimBlanks(line.substr(1, line.size() - 2));
       continue;
     }
     const auto equals = line.find('=');
     if (equals == std::string::npos) continue;
-    settings.values_[KeyOf(section, Trim(line.substr(0, equals)))] = Trim(line.substr(equals + 1));
+    settings.values_[KeyOf(section, TrimBlanks(line.substr(0, equals)))] = TrimBlanks(line.substr(equals + 1));
   }
   return settings;
 }
