@@ -1,0 +1,203 @@
+#include "platform/registry/RegFileRegistry.h"
+
+#include "platform/text/TextCase.h"
+
+#include "platform/text/Windows1252.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+const char* const kRootKey = "hkey_local_machine\\";
+
+std::string UpToNul(const std::string& Text) { return Text.substr(0, Text.find('\0')); }
+
+// UTF-16LE bytes to UTF-8; an odd last byte is dropped.
+std::string Utf16LeToUtf8(const std::string& Bytes) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) {
+    char32_t unit = static_cast<unsigned char>(Bytes[i]) |
+                    (static_cast<unsigned char>(Bytes[i + 1]) << 8);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < Bytes.size()) {
+      const char32_t low = static_cast<unsigned char>(Bytes[i + 2]) |
+                           (static_cast<unsigned char>(Bytes[i + 3]) << 8);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      }
+    }
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      out += static_cast<char>(0xC0 | (unit >> 6));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else if (unit < 0x10000) {
+      out += static_cast<char>(0xE0 | (unit >> 12));
+      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (unit >> 18));
+      out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> LogicalLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(Text);
+  std::string line;
+  std::string pending;
+  while (std::getline(stream, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    pending += pending.empty() ? line : TrimBlanks(line);
+    // A hex list goes on after a line that ends in a backslash.
+    const std::string trimmed = TrimBlanks(pending);
+    if (!trimmed.empty() && trimmed.back() == '\\' && trimmed.find("=hex") != std::string::npos) {
+      pending = trimmed.substr(0, trimmed.size() - 1);
+      continue;
+    }
+    lines.push_back(pending);
+    pending.clear();
+  }
+  if (!pending.empty()) lines.push_back(pending);
+  return lines;
+}
+
+// A double-quoted text with \\ and \" escapes, starting at Text[Pos].
+bool ReadQuoted(const std::string& Text, std::size_t& Pos, std::string& Out) {
+  if (Pos >= Text.size() || Text[Pos] != '"') return false;
+  for (++Pos; Pos < Text.size(); ++Pos) {
+    if (Text[Pos] == '\\' && Pos + 1 < Text.size()) {
+      Out += Text[++Pos];
+    } else if (Text[Pos] == '"') {
+      ++Pos;
+      return true;
+    } else {
+      Out += Text[Pos];
+    }
+  }
+  return false;
+}
+
+std::string HexBytes(const std::string& List) {
+  std::string bytes;
+  std::istringstream items(List);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    item = TrimBlanks(item);
+    if (item.empty()) continue;
+    bytes += static_cast<char>(std::stoi(item, nullptr, 16));
+  }
+  return bytes;
+}
+}  // namespace
+
+class RegFileParser {
+ public:
+  static RegFileRegistry Parse(const std::string& FileBytes) {
+    bool unicode = false;
+    std::string text;
+    if (FileBytes.rfind("\xFF\xFE", 0) == 0) {
+      unicode = true;
+      text = Utf8ToWindows1252(Utf16LeToUtf8(FileBytes.substr(2)));
+    } else if (FileBytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+      text = Utf8ToWindows1252(FileBytes.substr(3));
+    } else {
+      text = FileBytes;
+    }
+    RegFileRegistry registry;
+    RegFileRegistry::Values* current = nullptr;
+    bool header = false;
+    for (const std::string& raw : LogicalLines(text)) {
+      const std::string line = TrimBlanks(raw);
+      if (line.empty() || line[0] == ';') continue;
+      if (!header) {
+        if (line != "REGEDIT4" && line != "Windows Registry Editor Version 5.00")
+          throw RegistryError("Not a registry export file");
+        header = true;
+        continue;
+      }
+      if (line.front() == '[') {
+        const std::string key = LowerCase(line.substr(1, line.rfind(']') - 1));
+        current = key.rfind('-', 0) == 0 ? nullptr : &registry.keys_[key];
+        continue;
+      }
+      if (current) ParseValue(line, unicode, *current);
+    }
+    return registry;
+  }
+
+ private:
+  static void ParseValue(const std::string& Line, bool Unicode, RegFileRegistry::Values& Key) {
+    std::size_t pos = 0;
+    std::string name;
+    if (Line[0] == '@') {
+      pos = 1;
+    } else if (!ReadQuoted(Line, pos, name)) {
+      return;
+    }
+    if (pos >= Line.size() || Line[pos] != '=') return;
+    const std::string data = TrimBlanks(Line.substr(pos + 1));
+    RegFileRegistry::Value value;
+    if (data == "-") {
+      Key.erase(LowerCase(name));
+      return;
+    }
+    if (!data.empty() && data[0] == '"') {
+      std::size_t start = 0;
+      std::string text;
+      ReadQuoted(data, start, text);
+      value = {true, UpToNul(text)};
+    } else if (LowerCase(data).rfind("hex(2):", 0) == 0 || LowerCase(data).rfind("hex(1):", 0) == 0) {
+      const std::string bytes = HexBytes(data.substr(7));
+      const std::string text = Unicode ? Utf8ToWindows1252(Utf16LeToUtf8(bytes)) : bytes;
+      value = {true, UpToNul(text)};
+    }
+    Key[LowerCase(name)] = value;
+  }
+};
+
+RegFileRegistry RegFileRegistry::FromFile(const std::string& Path) {
+  if (!std::filesystem::exists(Path)) return RegFileRegistry();
+  std::ifstream file(Path, std::ios::binary);
+  if (!file) throw RegistryError("Cannot read " + Path);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  try {
+    return FromText(bytes.str());
+  } catch (const RegistryError& error) {
+    throw RegistryError(std::string(error.what()) + ": " + Path);
+  }
+}
+
+RegFileRegistry RegFileRegistry::FromText(const std::string& FileBytes) {
+  return RegFileParser::Parse(FileBytes);
+}
+
+bool RegFileRegistry::OpenKey(const std::string& Key) {
+  std::string key = LowerCase(Key);
+  while (!key.empty() && key.front() == '\\') key.erase(0, 1);
+  auto found = keys_.find(kRootKey + key);
+  // A 32-bit program's key exported from 64-bit Windows stands under WOW6432Node.
+  if (found == keys_.end() && key.rfind("software\\", 0) == 0)
+    found = keys_.find(kRootKey + ("software\\wow6432node\\" + key.substr(9)));
+  open_ = found == keys_.end() ? nullptr : &found->second;
+  return open_ != nullptr;
+}
+
+std::string RegFileRegistry::ReadString(const std::string& Name) {
+  if (!open_) return {};
+  const auto found = open_->find(LowerCase(Name));
+  if (found == open_->end()) return {};
+  if (!found->second.IsString) throw RegistryError(InvalidDataTypeMessage(Name));
+  return found->second.Text;
+}
+
+void RegFileRegistry::CloseKey() { open_ = nullptr; }

@@ -1,0 +1,77 @@
+#include "app/criptografa/Criptografa.h"
+#include "tests/criptografa/CipherKey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace std::string_literals;
+
+struct StoredValue {
+  const char* Base64;
+  std::string Plain;
+};
+
+TEST(DecryptTextTest, ValuesEncryptedElsewhereComeBackByteForByte) {
+  const StoredValue values[] = {
+      {"nJtqPzvR", "Data S"},                          // 6 bytes: one partial block
+      {"FT1siuBgYPh3bEq7XopRcg==", "0123456789ABCDEF"},  // two whole blocks
+      {"yxeOCLWUtJsrylNiJnXqEVw", "Provider=SQLOLEDB"},   // padding left out
+      {"yxeOCLWUtJsrylNiJnXqEVw=", "Provider=SQLOLEDB"},
+      {"yxeOCLWUtJsrylNiJnXqEcVkh6EwZ4c7XjCePg8Wub9da3vJEeB0P8wv3U66E4eM5hP5MsrkDlRVvFLIZtM/"
+       "VqGOnn0s5Z6aa2jj2WtlN1/YXs9jbFSqKy2R",
+       "Provider=SQLOLEDB.1;Password=s3nh@;User ID=sa;Initial Catalog=VENDAS;"
+       "Data Source=SRV\\SQL\0\xE3"s},
+      {"", ""},
+  };
+  const CipherKeySetting key = TestCipherKey();
+  for (const StoredValue& value : values) {
+    SCOPED_TRACE(value.Base64);
+    EXPECT_EQ(DecryptText(value.Base64, key), value.Plain);
+  }
+}
+
+TEST(DecryptTextTest, PassedOverCharactersAreAcceptedAndOthersRefused) {
+  const CipherKeySetting key = TestCipherKey();
+  EXPECT_EQ(DecryptText("nJtq PzvR\r\n", key), "Data S");
+  for (const std::string& text : {"nJtq.PzvR"s, "nJtq\xE3PzvR"s, "nJtq\0PzvR"s}) {
+    try {
+      DecryptText(text, key);
+      FAIL() << "accepted " << text;
+    } catch (const CipherError& error) {
+      EXPECT_STREQ(error.what(), "Input is not an valid MIME Base 64 Format.");
+    }
+  }
+}
+
+TEST(DecryptTextTest, MirrorEncryptionRoundTrips) {
+  const CipherKeySetting key = TestCipherKey();
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 16u, 61u}) {
+    std::string plain;
+    for (std::size_t i = 0; i < length; ++i) plain += static_cast<char>(i * 37 + 200);
+    const std::string stored = EncryptText(plain, key);
+    EXPECT_EQ(stored.size() % 4, 0u);
+    EXPECT_EQ(DecryptText(stored, key), plain) << length;
+  }
+  EXPECT_EQ(EncryptText("Data S", key), "nJtqPzvR");
+}
+
+TEST(UnscrambleKeyTest, SwapsInOrderThenLowersEveryCodeByTheShift) {
+  struct Case {
+    std::string Text;
+    long long Shift;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"", 5, ""},
+      {"\x05", 10, "\xFB"},  // below the shift it goes on down from 255
+      {"AB", 1, "@A"},       // two characters keep their order
+      {"ABCDE", 0, "EACDB"},
+      {"A", -1, "B"},
+      {FromHex(kScrambledKeyHex), 77, FromHex(kKeyTextHex)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UnscrambleKey(c.Text, c.Shift), c.Expected) << c.Text.size();
+    EXPECT_EQ(ScrambleKey(c.Expected, c.Shift), c.Text) << c.Text.size();
+  }
+}
+}  // namespace

@@ -1,0 +1,16 @@
+#include "platform/text/Windows1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(Windows1252Test, EveryByteRoundTripsThroughUtf8) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
+  EXPECT_EQ(Windows1252ToUtf8("Padr\xE3o \x80"), "Padr\xC3\xA3o \xE2\x82\xAC");
+}
+
+TEST(Windows1252Test, WhatCp1252CannotHoldBecomesAQuestionMark) {
+  EXPECT_EQ(Utf8ToWindows1252("\xE4\xB8\xAD|\xF0\x9F\x98\x80|\xC3|\xFF"), "?|?|?|?");
+}
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/registry/RegFileRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace std::string_literals;
+
+const char* const kKey = "Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay";
+
+// Version 5.00 files are UTF-16LE with a byte-order mark.
+std::string Utf16Le(const std::string& Ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : Ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+std::string ReadValue(const std::string& FileBytes, const std::string& Key = kKey) {
+  RegFileRegistry registry = RegFileRegistry::FromText(FileBytes);
+  registry.OpenKey(Key);
+  return registry.ReadString("StringConex");
+}
+
+TEST(RegFileRegistryTest, StringAndExpandableValuesInBothFormats) {
+  const std::string regedit4 =
+      "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorbal\\Sistemas Integrados Quorbal\\Hostbay]\r\n"
+      "\"Other\"=\"x\"\r\n\"StringConex\"=\"ab\\\\c\\\"d \xE3\"\r\n";
+  EXPECT_EQ(ReadValue(regedit4), "ab\\c\"d \xE3");
+
+  // hex(2) is an expandable string; "%PATH%" stays as stored, the text ends at its NUL.
+  const std::string version5 = Utf16Le(
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\r\n"
+      "\"StringConex\"=hex(2):25,00,50,00,41,00,54,00,48,00,25,00,e3,00,\\\r\n"
+      "  00,00,41,00\r\n");
+  EXPECT_EQ(ReadValue(version5), "%PATH%\xE3");
+
+  const std::string ansiExpand =
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n"
+      "\"StringConex\"=hex(2):41,42,00\n";
+  EXPECT_EQ(ReadValue(ansiExpand), "AB");
+}
+
+TEST(RegFileRegistryTest, OtherTypesAreTheRegistryError) {
+  for (const char* data : {"dword:00000010", "hex:01,02", "hex(7):41,00,00,00", "hex(b):01"}) {
+    RegFileRegistry registry = RegFileRegistry::FromText(
+        "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n"
+        "\"StringConex\"="s + data + "\n");
+    registry.OpenKey(kKey);
+    try {
+      registry.ReadString("StringConex");
+      FAIL() << data;
+    } catch (const RegistryError& error) {
+      EXPECT_STREQ(error.what(), "Invalid data type for 'StringConex'");
+    }
+  }
+}
+
+TEST(RegFileRegistryTest, MissingKeysAndValuesReadAsEmpty) {
+  const std::string file =
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n"
+      "\"Other\"=\"x\"\n[HKEY_CURRENT_USER\\Software\\A]\n\"StringConex\"=\"y\"\n";
+  EXPECT_EQ(ReadValue(file), "");
+  EXPECT_EQ(ReadValue(file, "Software\\A"), "");
+  RegFileRegistry registry = RegFileRegistry::FromText(file);
+  EXPECT_FALSE(registry.OpenKey("Software\\None"));
+  EXPECT_EQ(registry.ReadString("Other"), "");
+  EXPECT_EQ(RegFileRegistry::FromFile("/nonexistent/registry.reg").OpenKey(kKey), false);
+}
+
+TEST(RegFileRegistryTest, TheThirtyTwoBitViewOfAnExportFromSixtyFourBitWindows) {
+  EXPECT_EQ(ReadValue("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\QUORBAL\\"
+                      "Sistemas Integrados Quorbal\\Hostbay]\n\"StringConex\"=\"v\"\n"),
+            "v");
+}
+
+TEST(RegFileRegistryTest, AFileThatIsNoRegistryExportIsAnError) {
+  EXPECT_THROW(RegFileRegistry::FromText("[Cipher]\nShift=1\n"), RegistryError);
+}
+}  // namespace
