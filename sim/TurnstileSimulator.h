@@ -76,18 +76,22 @@ class TurnstileSimulator : public InnerDll {
   SimTurnstile& AddTurnstile(int32_t Number);
   SimTurnstile* Turnstile(int32_t Number);
 
-  // Events, due AtMs after the port was opened.
+  // Events, due AtMs after the port was opened; a poll takes the oldest due one. The
+  // turnstile must be declared (std::out_of_range otherwise).
   void QueueCard(int32_t Number, uint32_t AtMs, const std::string& Card, uint8_t Origin = 1);
   void QueueKey(int32_t Number, uint32_t AtMs, char Complement);
   void QueueEvent(int32_t Number, uint32_t AtMs, uint8_t Origin, const std::string& Card = "");
   // The turnstile stops answering at AtMs (Down) or answers again (Up).
   void ScheduleDown(int32_t Number, uint32_t AtMs);
   void ScheduleUp(int32_t Number, uint32_t AtMs);
-  // The next Count calls of Function for Number give Result.
+  // The next Count calls of Function for Number give Result and have no effect. Calls
+  // without a device number (port and staging) match whatever Number says.
   void FailNext(const std::string& Function, int32_t Number, int Count, uint8_t Result = 1);
 
   const std::vector<SimCall>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
+  // The staging calls waiting for the next send, shared by all turnstiles.
+  const std::vector<SimCall>& StagedCalls() const { return staged_; }
   // Called after every call is recorded (the trace file of libinnersim hooks here).
   void OnCall(std::function<void(const SimCall&)> Listener) { listener_ = std::move(Listener); }
   uint32_t ElapsedMs();
@@ -108,6 +112,20 @@ class TurnstileSimulator : public InnerDll {
     uint32_t AtMs;
     bool Up;
   };
+  // What a per-device call does to an answering turnstile; gives the call's result.
+  using Action = std::function<uint8_t(SimTurnstile&, uint32_t NowMs)>;
+
+  uint8_t PortCall(const char* Function, std::vector<SimArgument> Inputs);
+  uint8_t Stage(const char* Function, std::vector<SimArgument> Inputs);
+  uint8_t Send(const char* Function, int32_t Inner);
+  uint8_t DeviceCall(const char* Function, int32_t Inner, std::vector<SimArgument> Inputs,
+                     const Action& Act);
+  uint8_t Release(const char* Function, int32_t Inner);
+  // Number: none for a call without a device number, which any failure of Function matches.
+  std::optional<uint8_t> TakeFailure(const std::string& Function, std::optional<int32_t> Number);
+  void ApplySwitches(uint32_t NowMs);
+  uint8_t Record(SimCall Call);
+  SimTurnstile& Declared(int32_t Number);
 
   Clock& clock_;
   std::optional<uint32_t> portOpenedTick_;
@@ -119,6 +137,6 @@ class TurnstileSimulator : public InnerDll {
   std::function<void(const SimCall&)> listener_;
 };
 
-// "MS Function(arg, arg, ...) = R", numbers in decimal, texts double-quoted with \" \\
-// and \xHH for bytes below 0x20 and from 0x7F up.
+// "MS Function(arg, arg, ...) = R", numbers in decimal, texts double-quoted with the
+// escapes \" and \\, and \xHH for bytes below 0x20 and from 0x7F up.
 std::string FormatTraceLine(const SimCall& Call);
