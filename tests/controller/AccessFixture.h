@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-// Answers queries through Answer (no rows when unset) and records every statement.
+// Answers queries through Answer (no rows when unset), or hands them to Forward, and
+// records every statement.
 class ScriptedDatabase : public DatabaseConnection {
  public:
   struct Statement {
@@ -25,15 +26,17 @@ class ScriptedDatabase : public DatabaseConnection {
                                  const QueryParameters& Parameters) override {
     statements.push_back({Sql, Parameters});
     if (Down) throw std::runtime_error("database is down");
+    if (Forward) return Forward->Query(Sql, Parameters);
     return Answer ? Answer(Sql, Parameters) : std::vector<DatabaseRow>{};
   }
   long long Execute(const std::string& Sql, const QueryParameters& Parameters) override {
     statements.push_back({Sql, Parameters});
     if (Down || CommandsFail) throw std::runtime_error("update refused\nby the server");
-    return 1;
+    return Forward ? Forward->Execute(Sql, Parameters) : 1;
   }
 
   std::function<std::vector<DatabaseRow>(const std::string&, const QueryParameters&)> Answer;
+  DatabaseConnection* Forward = nullptr;
   bool Down = false;
   bool CommandsFail = false;
   std::vector<Statement> statements;
@@ -113,6 +116,21 @@ class AccessFixture : public ControllerFixture {
       calls.push_back(line.substr(0, line.rfind(" = ")));  // and the result
     }
     return calls;
+  }
+
+  // Start stores the branch code: one pass in which no device has a step.
+  void StartBranch(const std::string& BranchCode) {
+    std::vector<TDeviceState> states;
+    for (const auto& device : access.Devices()) {
+      states.push_back(device->State);
+      device->State = stReserved18;
+    }
+    access.OnBetweenPasses([this] { access.Stop(); });
+    access.Start(BranchCode);
+    access.OnBetweenPasses(nullptr);
+    for (std::size_t i = 0; i < states.size(); ++i) access.Devices()[i]->State = states[i];
+    sim.AbrirPortaComunicacao(3570);
+    std::filesystem::remove(logs.Path() / "LogController1912.txt");
   }
 
   static TDateTime Today() { return DateOf(kStart); }
