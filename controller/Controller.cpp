@@ -1,8 +1,21 @@
 #include "controller/Controller.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The device at a position of the list, with the list's own index error when there is
+// none there (an empty list at Start).
+TInnerObj& DeviceAt(const std::vector<std::unique_ptr<TInnerObj>>& Devices, std::size_t Index) {
+  if (Index >= Devices.size()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+  }
+  return *Devices[Index];
+}
+
+}  // namespace
 
 TController::TController(InnerDll& Dll, Clock& Time, std::string LogFolder,
                          DatabaseConnection& Database)
@@ -45,9 +58,8 @@ bool TController::HasDevice(int32_t Number) const {
 void TController::Start(const std::string& BranchCode) {
   WriteLog("Iniciar maquina online");
   branchCode_ = BranchCode;
-  if (devices_.empty()) throw std::out_of_range("List index out of bounds (0)");
   // One port serves every device: the first device's connection type and port open it.
-  const TInnerObj& first = *devices_.front();
+  const TInnerObj& first = DeviceAt(devices_, 0);
   WriteLog("Definir conexao " + std::to_string(first.ConnectionType));
   dll_.DefinirTipoConexao(static_cast<uint8_t>(first.ConnectionType));
   dll_.FecharPortaComunicacao();
@@ -70,7 +82,7 @@ void TController::RunStateMachine() {
     // The list changes only between passes, so its size is read once per pass.
     const std::size_t count = devices_.size();
     for (std::size_t i = 0; i < count; ++i) {
-      RunStep(*devices_[i]);
+      RunStep(DeviceAt(devices_, i));
       clock_.Sleep(1);
     }
     if (betweenPasses_) betweenPasses_();

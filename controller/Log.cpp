@@ -5,9 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
+
+// The error of a failed open, write or close; EIO when the library left errno unset.
+[[noreturn]] void ThrowLogError(int error, const std::string& path) {
+  throw std::system_error(error != 0 ? error : EIO, std::generic_category(),
+                          "cannot write the log " + path);
+}
 
 std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
@@ -22,8 +29,12 @@ void TController::WriteLog(const std::string& Message) {
       std::filesystem::path(logFolder_) /
       ("LogController" + TwoDigits(fileDate.Day) + TwoDigits(fileDate.Month) + ".txt");
 
-  std::FILE* file = std::fopen(path.string().c_str(), "ab");
-  if (!file) throw std::system_error(errno, std::generic_category(), path.string());
+  // Opened, appended and closed for each line: no handle stays open between lines.
+  errno = 0;
+  // Closed on every path, also when building the line throws.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "ab"),
+                                                       &std::fclose);
+  if (!file) ThrowLogError(errno, path.string());
 
   const DateTimeParts now = DecodeDateTime(clock_.Now());
   std::string line = FormatShortDate(now);
@@ -31,10 +42,11 @@ void TController::WriteLog(const std::string& Message) {
   if (now.Hour != 0 || now.Minute != 0 || now.Second != 0) line += " " + FormatLongTime(now);
   line += " - " + Message + "\r\n";
 
-  const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
   const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    throw std::system_error(written ? errno : writeError, std::generic_category(), path.string());
-  }
+  errno = 0;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!written) ThrowLogError(writeError, path.string());
+  if (!closed) ThrowLogError(errno, path.string());
 }

@@ -1,9 +1,11 @@
 #include "platform/time/LocalFormats.h"
 
-#include <ctime>
-
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <chrono>
+#include <ctime>
+#include <locale.h>
 #endif
 
 namespace {
@@ -20,8 +22,17 @@ SYSTEMTIME ToSystemTime(const DateTimeParts& parts) {
   time.wMilliseconds = static_cast<WORD>(parts.Millisecond);
   return time;
 }
+
+// The Win32 calls count the terminating zero in their length.
+std::string FromWindows(const char* text, int length) {
+  return length > 0 ? std::string(text, static_cast<std::size_t>(length - 1)) : std::string();
+}
 #else
-std::string Format(const DateTimeParts& parts, const char* format) {
+std::tm ToTm(const DateTimeParts& parts) {
+  using namespace std::chrono;
+  const year_month_day date{year{parts.Year}, month{static_cast<unsigned>(parts.Month)},
+                            day{static_cast<unsigned>(parts.Day)}};
+  const sys_days days{date};
   std::tm time{};
   time.tm_year = parts.Year - 1900;
   time.tm_mon = parts.Month - 1;
@@ -29,9 +40,29 @@ std::string Format(const DateTimeParts& parts, const char* format) {
   time.tm_hour = parts.Hour;
   time.tm_min = parts.Minute;
   time.tm_sec = parts.Second;
+  // Some locales' formats name the weekday; the fields are computed, not left to mktime,
+  // which would move a local time that falls into a daylight-saving gap.
+  time.tm_wday = static_cast<int>(weekday{days}.c_encoding());
+  time.tm_yday = (days - sys_days{date.year() / January / 1}).count();
   time.tm_isdst = -1;
-  char text[128];
-  const std::size_t length = std::strftime(text, sizeof text, format, &time);
+  return time;
+}
+
+// The user's locale (LC_ALL, LC_TIME, LANG), whatever the program's global locale is;
+// the C locale when the user's one is not installed.
+std::string Format(const DateTimeParts& parts, const char* format) {
+  const std::tm time = ToTm(parts);
+  char text[256];
+  std::size_t length = 0;
+  const locale_t none = static_cast<locale_t>(0);
+  locale_t user = newlocale(LC_TIME_MASK, "", none);
+  if (user == none) user = newlocale(LC_TIME_MASK, "C", none);
+  if (user != none) {
+    length = strftime_l(text, sizeof text, format, &time, user);
+    freelocale(user);
+  } else {
+    length = std::strftime(text, sizeof text, format, &time);
+  }
   return std::string(text, length);
 }
 #endif
@@ -41,10 +72,9 @@ std::string Format(const DateTimeParts& parts, const char* format) {
 std::string FormatShortDate(const DateTimeParts& Parts) {
 #ifdef _WIN32
   const SYSTEMTIME time = ToSystemTime(Parts);
-  char text[128];
-  const int length = GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, text,
-                                    sizeof text);
-  return length > 0 ? std::string(text, static_cast<std::size_t>(length - 1)) : std::string();
+  char text[256];
+  return FromWindows(text, GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr,
+                                          text, sizeof text));
 #else
   return Format(Parts, "%x");
 #endif
@@ -53,9 +83,9 @@ std::string FormatShortDate(const DateTimeParts& Parts) {
 std::string FormatLongTime(const DateTimeParts& Parts) {
 #ifdef _WIN32
   const SYSTEMTIME time = ToSystemTime(Parts);
-  char text[128];
-  const int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text, sizeof text);
-  return length > 0 ? std::string(text, static_cast<std::size_t>(length - 1)) : std::string();
+  char text[256];
+  return FromWindows(text, GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text,
+                                          sizeof text));
 #else
   return Format(Parts, "%X");
 #endif

@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The short date format of the user's locale (the C library's %x once the program has
-// taken the user's locale; GetDateFormat on Windows).
+// The short date format of the user's locale (the C library's %x in the user's LC_TIME;
+// GetDateFormat on Windows).
 std::string FormatShortDate(const DateTimeParts& Parts);
 // The long time format of the user's locale (%X; GetTimeFormat on Windows).
 std::string FormatLongTime(const DateTimeParts& Parts);
