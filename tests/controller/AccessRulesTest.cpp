@@ -25,6 +25,9 @@ TEST_F(AccessRules, SilenceInEveryPollingStateLeadsToPing) {
     EXPECT_EQ(device.ResumeState, state);
     EXPECT_EQ(device.Attempts, 0);
     EXPECT_EQ(device.LastActivity, clock.Now());
+    access.RunStep(device);  // the ping answers
+    EXPECT_EQ(device.State, state);
+    EXPECT_EQ(device.Attempts, 0);
   }
 }
 

@@ -207,6 +207,32 @@ TEST_P(SalesDatabase, AFailingDatabaseEndsTheLoopAndTheDeviceStaysInValidation) 
   EXPECT_EQ(sim.Turnstile(5)->Display, "");
 }
 
+// The whole road in the main loop: default text, entries, poll, validation, release, turn
+// and the used mark, then back to polling.
+TEST_P(SalesDatabase, AQrCodeInTheMainLoop) {
+  AddSaleItem("0001", "123", "0000000001", kToday, "N");
+  SimTurnstile& turnstile = *sim.Turnstile(5);
+  turnstile.TurnAfterMs = 400;
+  turnstile.TurnOrigin = 1;
+  sim.QueueCard(5, 100, "1230000000001001");
+  qr->State = stShowDefaultMessage;
+  comanda->State = stReserved18;
+  std::vector<TDeviceState> road;
+  int passes = 0;
+  access.OnBetweenPasses([&] {
+    if (road.empty() || road.back() != qr->State) road.push_back(qr->State);
+    const bool turnedAndBack = road.size() > 4 && qr->State == stPollOnline;
+    if (turnedAndBack || ++passes > 5000) access.Stop();
+  });
+  access.Start("0001");
+  EXPECT_EQ(road, (std::vector<TDeviceState>{stSetOnlineEntries, stPollOnline, stValidateAccess,
+                                             stRelease, stWaitTurn, stShowDefaultMessage,
+                                             stSetOnlineEntries, stPollOnline}));
+  EXPECT_EQ(UsedFlag("123", "0000000001"), Text("S"));
+  EXPECT_EQ(turnstile.Releases, std::vector<std::string>{"LiberarCatracaEntrada"});
+  EXPECT_EQ(turnstile.ShortBeeps, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SalesDatabase, ::testing::ValuesIn(AllTestBackends()),
                          TestBackendParamName);
 
