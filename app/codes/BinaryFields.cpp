@@ -1,6 +1,6 @@
 #include "app/codes/BinaryFields.h"
 
-#include "app/codes/Windows1252.h"
+#include "platform/text/Windows1252.h"
 
 namespace codes {
 namespace {
@@ -200,11 +200,11 @@ std::string FieldValueText(const BinaryColumn& column, std::span<const std::uint
     case kString:
         return fixed ? WithoutTrailingPadding(Bytes(value)) : Bytes(value);
     case kWideString: {
-        std::string text = Windows1252FromUtf16Le(value);
+        std::string text = Utf16LeToWindows1252(value);
         return fixed ? WithoutTrailingPadding(std::move(text)) : text;
     }
     default:
-        return column.Subtype == "WideText" ? Windows1252FromUtf16Le(value) : Bytes(value);
+        return column.Subtype == "WideText" ? Utf16LeToWindows1252(value) : Bytes(value);
     }
 }
 

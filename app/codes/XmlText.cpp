@@ -1,7 +1,7 @@
 #include "app/codes/XmlText.h"
 
 #include "app/codes/DataPacket.h"
-#include "app/codes/Windows1252.h"
+#include "platform/text/Windows1252.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -50,7 +50,7 @@ QString TextFromWindows1252(std::span<const std::uint8_t> bytes)
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (std::uint8_t byte : bytes)
-        text.append(QChar(static_cast<char16_t>(CodePointOfWindows1252(byte))));
+        text.append(QChar(static_cast<char16_t>(Windows1252CodePoint(byte))));
     return text;
 }
 
@@ -66,7 +66,7 @@ QString XmlDocumentText(std::span<const std::uint8_t> bytes)
 
 std::string Windows1252FromQString(const QString& text)
 {
-    return Windows1252FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+    return Utf16ToWindows1252(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                     static_cast<std::size_t>(text.size())));
 }
 

@@ -12,11 +12,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t CodePointOf(unsigned char Byte) {
-  if (Byte >= 0x80 && Byte <= 0x9F) return kHighControls[Byte - 0x80];
-  return Byte;
-}
-
 void AppendUtf8(std::string& Out, char32_t Code) {
   if (Code < 0x80) {
     Out += static_cast<char>(Code);
@@ -37,6 +32,9 @@ char Windows1252Of(char32_t Code) {
   }
   return '?';
 }
+
+bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
 
 // Decodes one UTF-8 sequence at Text[Pos]; advances Pos. Malformed input gives U+FFFD
 // and skips one byte.
@@ -77,10 +75,15 @@ char32_t NextCodePoint(std::string_view Text, std::size_t& Pos) {
 }
 }  // namespace
 
+char32_t Windows1252CodePoint(unsigned char Byte) {
+  if (Byte >= 0x80 && Byte <= 0x9F) return kHighControls[Byte - 0x80];
+  return Byte;
+}
+
 std::string Windows1252ToUtf8(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
-  for (char c : Text) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+  for (char c : Text) AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -90,4 +93,30 @@ std::string Utf8ToWindows1252(std::string_view Text) {
   std::size_t pos = 0;
   while (pos < Text.size()) out += Windows1252Of(NextCodePoint(Text, pos));
   return out;
+}
+
+std::string Utf16ToWindows1252(std::u16string_view Units) {
+  std::string out;
+  out.reserve(Units.size());
+  for (std::size_t i = 0; i < Units.size(); ++i) {
+    const char16_t unit = Units[i];
+    if (IsHighSurrogate(unit) && i + 1 < Units.size() && IsLowSurrogate(Units[i + 1])) {
+      ++i;  // beyond the basic plane: never a Windows-1252 character
+      out += '?';
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      out += '?';
+    } else {
+      out += Windows1252Of(unit);
+    }
+  }
+  return out;
+}
+
+std::string Utf16LeToWindows1252(std::span<const uint8_t> Bytes) {
+  std::u16string units;
+  units.reserve(Bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) {
+    units += static_cast<char16_t>(Bytes[i] | (Bytes[i + 1] << 8));
+  }
+  return Utf16ToWindows1252(units);
 }
