@@ -40,13 +40,15 @@ bool IsComandaFree(DatabaseConnection& Database, const std::string& BranchCode,
 }
 
 // The way an accepted code goes on, by equipment and readers. A device with OnlineMode
-// clear is polled and validated like any other, so it is decided the same way.
+// clear is polled and validated like any other, so it is decided the same way, except that
+// its urn turnstile asks the direction instead of asking for the card.
 void DecideAccess(TController& Controller, TInnerObj& Device) {
   const std::string number = std::to_string(Device.Number);
   if (AsksDirection(Device)) {
-    // The urn asks for the card instead. A question left standing by a reconnection or
-    // an error is no longer on the display, so the user is asked again.
-    Device.State = Device.Equipment == kUrnTurnstile ? stUrnMessage : stAskDirection;
+    // A question left standing by a reconnection or an error is no longer on the
+    // display, so the user is asked again.
+    const bool asksForTheCard = Device.Equipment == kUrnTurnstile && Device.OnlineMode;
+    Device.State = asksForTheCard ? stUrnMessage : stAskDirection;
     return;
   }
   if (Device.Equipment == kCollector) {

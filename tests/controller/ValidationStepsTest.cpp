@@ -198,16 +198,23 @@ TEST_F(ValidationSteps, AStaleDirectionQuestionIsAskedAgain) {
 
 TEST_F(ValidationSteps, ADeviceWithOnlineModeClearIsDecidedLikeAnyOther) {
   AcceptEverything();
-  const std::vector<std::pair<int32_t, TDeviceState>> cases = {
-      {2, stRelease}, {6, stRelease}, {8, stUrnMessage}, {1, stAskDirection}};
-  for (const auto& [equipment, expected] : cases) {
+  struct Case {
+    int32_t Equipment;
+    int32_t ReaderType;
+    TDeviceState Expected;
+  };
+  // An urn turnstile with one proximity reader asks the direction when off-line.
+  const std::vector<Case> cases = {
+      {2, 6, stRelease}, {6, 6, stRelease}, {8, 6, stUrnMessage}, {8, 2, stAskDirection},
+      {1, 2, stAskDirection}, {0, 6, stCollectorRelease}};
+  for (const auto& [equipment, readerType, expected] : cases) {
     access.RemoveDevice(5);
-    TInnerObj& device = AddAccessDevice(5, equipment, equipment == 1 ? 2 : 6);
+    TInnerObj& device = AddAccessDevice(5, equipment, readerType);
     device.OnlineMode = false;
     SetEvent(device, "4455");
     device.State = stValidateAccess;
     access.DoValidateAccess(device);
-    EXPECT_EQ(device.State, expected) << equipment;
+    EXPECT_EQ(device.State, expected) << equipment << " reader " << readerType;
   }
 }
 
