@@ -1,11 +1,13 @@
 // One turnstile, built as the configuration window builds it, brought up from stConnect to
-// stPollOnline by the main loop, checked against the simulator's record of calls; and the
-// same turnstile brought back through stConfigureOffline after a reconnection.
+// stPollOnline by the main loop, checked against the simulator's record of calls; the
+// same turnstile brought back through stConfigureOffline after a reconnection; and two
+// turnstiles brought up side by side without sharing each other's staging.
 #include "CallLines.h"
 #include "ControllerFixture.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct Model {
 const Model kCounted{"counted", 14, 0, 5};
 const Model kTimed{"timed", 7, 5, 8};
 
-Lines Configuration(bool Online) {
+Lines Configuration(bool Online, int32_t Number) {
   return {"DefinirPadraoCartao(1) = 0",
           Online ? "ConfigurarInnerOnLine() = 0" : "ConfigurarInnerOffLine() = 0",
           "ConfigurarAcionamento1(3, 5) = 0",
@@ -40,25 +42,26 @@ Lines Configuration(bool Online) {
           "DefinirFuncaoDefaultLeitoresProximidade(10) = 0",
           "DefinirFuncaoDefaultSensorBiometria(0) = 0",
           "ReceberDataHoraDadosOnLine(1) = 0",
-          "EnviarConfiguracoes(1) = 0"};
+          "EnviarConfiguracoes(" + std::to_string(Number) + ") = 0"};
 }
 
 // The drain of three stored tickets.
-Lines Drain(const Model& Device) {
+Lines Drain(const Model& Device, int32_t Number = 1) {
+  const std::string fetch = "ColetarBilhete(" + std::to_string(Number) + ") = ";
+  const std::string count = "ReceberQuantidadeBilhetes(" + std::to_string(Number) + ") = 0";
   if (Device.latencyMs == 0) {
-    return {"ColetarBilhete(1) = 0", "ReceberQuantidadeBilhetes(1) = 0",
-            "ColetarBilhete(1) = 0", "ColetarBilhete(1) = 0",
-            "ReceberQuantidadeBilhetes(1) = 0"};
+    return {fetch + "0", count, fetch + "0", fetch + "0", count};
   }
-  Lines lines(3, "ColetarBilhete(1) = 0");
-  lines.resize(600, "ColetarBilhete(1) = 1");
+  Lines lines(3, fetch + "0");
+  lines.resize(600, fetch + "1");
   return lines;
 }
 
 // From the off-line configuration to the last call before the poll.
 Lines BringUpFromConfigureOffline(const Lines& DrainCalls, int OfflineTextFailures,
-                                  int ClockSecond) {
-  Lines lines = Configuration(false);
+                                  int ClockSecond, int32_t Number = 1) {
+  const std::string n = std::to_string(Number);
+  Lines lines = Configuration(false, Number);
   lines.insert(lines.end(), DrainCalls.begin(), DrainCalls.end());
   // Each try stages the texts again; the fourth failure in a row ends in stReconnect.
   for (int attempt = 0; attempt <= std::min(OfflineTextFailures, 3); ++attempt) {
@@ -66,11 +69,12 @@ Lines BringUpFromConfigureOffline(const Lines& DrainCalls, int OfflineTextFailur
     lines.insert(lines.end(), {"DefinirMensagemEntradaOffLine(1, \"ENTRADA LIBERADA.\") = 0",
                                "DefinirMensagemSaidaOffLine(1, \"SAIDA LIBERADA.\") = 0",
                                "DefinirMensagemPadraoOffLine(1, \"OFF LINE \") = 0",
-                               "EnviarMensagensOffLine(1) = " + result});
+                               "EnviarMensagensOffLine(" + n + ") = " + result});
   }
   if (OfflineTextFailures >= 4) return lines;
-  lines.push_back("EnviarRelogio(1, 19, 12, 26, 10, 0, " + std::to_string(ClockSecond) + ") = 0");
-  const Lines online = Configuration(true);
+  lines.push_back("EnviarRelogio(" + n + ", 19, 12, 26, 10, 0, " + std::to_string(ClockSecond) +
+                  ") = 0");
+  const Lines online = Configuration(true, Number);
   lines.insert(lines.end(), online.begin(), online.end());
   lines.insert(lines.end(), {"HabilitarMudancaOnLineOffLine(2, 10) = 0",
                              "DefinirConfiguracaoTecladoOnLine(10, 0, 5, 17) = 0",
@@ -78,9 +82,9 @@ Lines BringUpFromConfigureOffline(const Lines& DrainCalls, int OfflineTextFailur
                              "DefinirEntradasMudancaOffLine(0, 3, 0, 0) = 0",
                              "DefinirMensagemPadraoMudancaOffLine(1, \" Modo OffLine\") = 0",
                              "DefinirMensagemPadraoMudancaOnLine(1, \" Modo Online\") = 0",
-                             "EnviarConfiguracoesMudancaAutomaticaOnLineOffLine(1) = 0",
-                             "EnviarMensagemPadraoOnLine(1, 1, \"Modo Online\") = 0",
-                             "EnviarFormasEntradasOnLine(1, 10, 1, 134, 15, 17) = 0"});
+                             "EnviarConfiguracoesMudancaAutomaticaOnLineOffLine(" + n + ") = 0",
+                             "EnviarMensagemPadraoOnLine(" + n + ", 1, \"Modo Online\") = 0",
+                             "EnviarFormasEntradasOnLine(" + n + ", 10, 1, 134, 15, 17) = 0"});
   return lines;
 }
 
@@ -196,6 +200,61 @@ TEST_F(BringUpTest, AReconnectedDeviceComesBackThroughTheOfflineConfiguration) {
   EXPECT_EQ(Lines(afterFailures + 1, calls.end()), again);
   const Lines log = LogMessages();
   EXPECT_EQ(std::count(log.begin(), log.end(), "Inner: 1 reconectar..."), 1);
+}
+
+// Two turnstiles brought up side by side, pass by pass as the main loop serves them. The
+// staging calls fill one set of pending settings for all devices, so every step must send
+// what it staged before the next device's step: after each step nothing is left staged and
+// no call of the step went to the other device.
+TEST_F(BringUpTest, TwoDevicesNeverShareTheStagingOfOneStep) {
+  const Model models[] = {kCounted, kTimed};
+  std::vector<TInnerObj*> devices;
+  for (int32_t number : {1, 2}) {
+    devices.push_back(&AddDevice(number));
+    SimTurnstile& turnstile = sim.AddTurnstile(number);
+    turnstile.Model = models[number - 1].code;
+    turnstile.LatencyMs = models[number - 1].latencyMs;
+    turnstile.StoredTickets = 3;
+  }
+  sim.AbrirPortaComunicacao(3570);
+  sim.ClearCalls();
+
+  std::vector<Lines> bringUp(devices.size());
+  for (int pass = 0; pass < 1000; ++pass) {
+    bool polling = true;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      TInnerObj& device = *devices[i];
+      const bool broughtUp = device.State == stPollOnline;
+      const std::size_t from = sim.Calls().size();
+      controller.RunStep(device);
+      clock.Sleep(1);
+      for (const SimCall& call : sim.Calls() | std::views::drop(from)) {
+        if (call.Device) {
+          EXPECT_EQ(*call.Device, device.Number) << call.Function << " in a step of another device";
+        }
+      }
+      EXPECT_TRUE(sim.StagedCalls().empty()) << "left staged by device " << device.Number;
+      if (!broughtUp) {
+        const Lines step = CallLines(sim, from);
+        bringUp[i].insert(bringUp[i].end(), step.begin(), step.end());
+      }
+      polling = polling && device.State == stPollOnline;
+    }
+    if (polling) break;
+  }
+
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const int32_t number = devices[i]->Number;
+    SCOPED_TRACE(number);
+    const std::string n = std::to_string(number);
+    EXPECT_EQ(devices[i]->State, stPollOnline);
+    Lines expected = {"ReceberRelogio(" + n + ") = 0", "ReceberVersaoFirmware6xx(" + n + ") = 0"};
+    const Lines rest = BringUpFromConfigureOffline(Drain(models[i], number), 0,
+                                                   8, number);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(bringUp[i], expected);
+    EXPECT_EQ(sim.Turnstile(number)->StoredTickets, 0);
+  }
 }
 
 }  // namespace

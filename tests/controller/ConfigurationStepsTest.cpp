@@ -1,4 +1,5 @@
 // The configuration steps, the entry-forms code and the retry rules of every sending step.
+#include "AccessFixture.h"
 #include "CallLines.h"
 #include "ControllerFixture.h"
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,51 @@ TEST_F(ConfigurationStepsTest, GuardedStepsStartOverOnAnExceptionTheOthersPassIt
   device.State = stSetAutoSwitch;
   EXPECT_THROW(controller.RunStep(device), EConvertError);
   EXPECT_EQ(device.State, stSetAutoSwitch);
+}
+
+// A device-library fault inside a step: the guarded steps start the device over from
+// stConnect with its attempts kept; the others let it end the main loop.
+TEST_F(ConfigurationStepsTest, WhichStepsCatchADeviceLibraryFault) {
+  ThrowingDll dll{sim};
+  TController throwing(dll, clock, logs.Path().string(), database);
+  struct Case {
+    TDeviceState state;
+    const char* function;
+    bool caught;
+  };
+  const Case cases[] = {
+      {stConfigureOffline, "EnviarConfiguracoes", true},
+      {stConfigureOffline, "ConfigurarLeitor1", true},
+      {stConfigureOnline, "EnviarConfiguracoes", true},
+      {stSendClock, "EnviarRelogio", true},
+      {stShowDefaultMessage, "EnviarMensagemPadraoOnLine", true},
+      {stSetOnlineEntries, "EnviarFormasEntradasOnLine", true},
+      {stSendAccessLists, "EnviarListaAcesso", false},
+      {stSetAutoSwitch, "EnviarConfiguracoesMudancaAutomaticaOnLineOffLine", false},
+      {stCollectTickets, "ColetarBilhete", false},
+      {stReadTicketCount, "ReceberQuantidadeBilhetes", false},
+      {stSendOfflineMessages, "EnviarMensagensOffLine", false},
+      {stSetCollectorMode, "EnviarBufferEventosMudancaAuto", false},
+  };
+  device.UseAccessList = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    dll.ThrowFrom = {c.function};
+    for (bool counted : {false, true}) {
+      device.CountedCollection = counted;
+      device.Attempts = 2;
+      device.State = c.state;
+      if (c.caught) {
+        throwing.RunStep(device);
+        EXPECT_EQ(device.State, stConnect);
+      } else {
+        EXPECT_THROW(throwing.RunStep(device), std::runtime_error);
+        EXPECT_EQ(device.State, c.state);
+      }
+      EXPECT_EQ(device.Attempts, 2);
+      if (c.state != stCollectTickets) break;  // both collections only there
+    }
+  }
 }
 
 // Every sending step: how many failures in a row send the device to stReconnect, and what
