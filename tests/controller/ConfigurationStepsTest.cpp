@@ -106,10 +106,12 @@ TEST_F(ConfigurationStepsTest, AutoSwitchStagesTheModeAndEntryFormsAndSends) {
 }
 
 TEST_F(ConfigurationStepsTest, AccessListsAreSentOnlyWhenTheDeviceUsesThem) {
+  device.Attempts = 2;
   device.State = stSendAccessLists;
   controller.RunStep(device);
   EXPECT_TRUE(sim.Calls().empty());
   EXPECT_EQ(device.State, stStartCollection);
+  EXPECT_EQ(device.Attempts, 0);  // the success path, though nothing was sent
 
   const Lines schedule = {
       "InserirHorarioAcesso(1, 1, 1, 8, 0) = 0", "InserirHorarioAcesso(1, 1, 2, 12, 0) = 0",
