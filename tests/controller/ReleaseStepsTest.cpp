@@ -122,7 +122,18 @@ TEST_F(ReleaseSteps, AFailedUsedMarkIsLoggedWithDeviceCodeAndErrorAndTheDeviceGo
   access.DoWaitTurn(device);
   EXPECT_EQ(device.State, stShowDefaultMessage);
   EXPECT_EQ(LogMessages().back(),
-            "Inner: 5 Erro ao marcar QR Code 1230000004567089 como utilizado: update refused by "
+            "Inner: 5 Erro ao marcar QR Code 1230000004567089 como utilizado: update refused  by "
+            "the server");
+
+  // A code read with a line break in it still gives one line.
+  device.LastQrCode = "123000\r\n0004567089";
+  device.State = stWaitTurn;
+  sim.QueueEvent(5, 0, 1);
+  access.DoWaitTurn(device);
+  const std::vector<std::string> lines = LogMessages();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.back(),
+            "Inner: 5 Erro ao marcar QR Code 123000  0004567089 como utilizado: update refused  by "
             "the server");
 }
 
