@@ -102,6 +102,8 @@ TEST_F(ReleaseSteps, TheTurnMarksTheQrCodeUnlessNobodyTurned) {
     sim.QueueEvent(5, 0, c.Origin);
     access.DoWaitTurn(device);
     EXPECT_EQ(device.State, stShowDefaultMessage);
+    EXPECT_EQ(device.LastActivity, kStart);
+    EXPECT_EQ(device.OnlineData->Origin, 0);  // the turn is polled into a record of its own
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{
                                  "Inner: 5 Giro OK", "Inner: 5 Retorno: " + std::to_string(c.Origin)}));
     ASSERT_EQ(sales.statements.size(), c.Marked ? 1u : 0u) << c.ReaderType << " " << int(c.Origin);
@@ -216,6 +218,7 @@ TEST_F(ReleaseSteps, DirectionKeys) {
     EXPECT_EQ(Flags(device), c.Flags) << c.Key;
     EXPECT_EQ(DeviceCalls(5, from), c.Calls) << c.Key;
     EXPECT_EQ(device.Attempts, c.Attempts) << c.Key;
+    EXPECT_EQ(device.LastActivity, kStart) << c.Key;  // a key is no activity of its own
   }
 }
 
