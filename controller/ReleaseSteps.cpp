@@ -13,13 +13,27 @@ constexpr uint8_t kRelay2Origin = 3;
 
 const char* const kEntryReleasedText = "                ENTRADA LIBERADA";
 
-// One log line, whatever line breaks the database put in its message.
-std::string UsedMarkFailure(const TInnerObj& Device, std::string Error) {
-  for (char& c : Error) {
-    if (c == '\r' || c == '\n') c = ' ';
+// One log line, whatever line breaks or other control characters the code or the
+// database's message carry.
+std::string UsedMarkFailure(const TInnerObj& Device, const std::string& Error) {
+  std::string message =
+      " Erro ao marcar QR Code " + Device.LastQrCode + " como utilizado: " + Error;
+  for (char& c : message) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = ' ';
   }
-  return TController::DeviceLine(Device, " Erro ao marcar QR Code " + Device.LastQrCode +
-                                             " como utilizado: " + Error);
+  return TController::DeviceLine(Device, message);
+}
+
+// The collector's release: a relay in place of a turnstile release, and no turn to wait for.
+void ReleaseCollector(InnerDll& Dll, Clock& Time, TInnerObj& Device,
+                      uint8_t (InnerDll::*SwitchRelayOn)(int32_t)) {
+  Dll.AcionarBipCurto(Device.Number);
+  (Dll.*SwitchRelayOn)(Device.Number);
+  Dll.LigarBackLite(Device.Number);
+  Device.MessageShownAt = Time.Now();
+  Device.Attempts = 0;
+  Dll.EnviarMensagemPadraoOnLine(Device.Number, 0, "Acesso Liberado!!");
+  Device.State = stHoldMessage;
 }
 
 }  // namespace
@@ -148,23 +162,11 @@ void TController::DoWaitDirectionKey(TInnerObj& Device) {
 }
 
 void TController::DoCollectorRelease(TInnerObj& Device) {
-  dll_.AcionarBipCurto(Device.Number);
-  dll_.AcionarRele1(Device.Number);
-  dll_.LigarBackLite(Device.Number);
-  Device.MessageShownAt = clock_.Now();
-  Device.Attempts = 0;
-  dll_.EnviarMensagemPadraoOnLine(Device.Number, 0, "Acesso Liberado!!");
-  Device.State = stHoldMessage;
+  ReleaseCollector(dll_, clock_, Device, &InnerDll::AcionarRele1);
 }
 
 void TController::DoCollectorRelease2(TInnerObj& Device) {
-  dll_.AcionarBipCurto(Device.Number);
-  dll_.AcionarRele2(Device.Number);
-  dll_.LigarBackLite(Device.Number);
-  Device.MessageShownAt = clock_.Now();
-  Device.Attempts = 0;
-  dll_.EnviarMensagemPadraoOnLine(Device.Number, 0, "Acesso Liberado!!");
-  Device.State = stHoldMessage;
+  ReleaseCollector(dll_, clock_, Device, &InnerDll::AcionarRele2);
 }
 
 void TController::DoRelayOff(TInnerObj& Device) {

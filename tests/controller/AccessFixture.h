@@ -31,7 +31,7 @@ class ScriptedDatabase : public DatabaseConnection {
   }
   long long Execute(const std::string& Sql, const QueryParameters& Parameters) override {
     statements.push_back({Sql, Parameters});
-    if (Down || CommandsFail) throw std::runtime_error("update refused\nby the server");
+    if (Down || CommandsFail) throw std::runtime_error("update refused\r\nby\tthe server");
     return Forward ? Forward->Execute(Sql, Parameters) : 1;
   }
 

@@ -102,6 +102,8 @@ TEST_F(ReleaseSteps, TheTurnMarksTheQrCodeUnlessNobodyTurned) {
     sim.QueueEvent(5, 0, c.Origin);
     access.DoWaitTurn(device);
     EXPECT_EQ(device.State, stShowDefaultMessage);
+    EXPECT_EQ(device.LastActivity, kStart);
+    EXPECT_EQ(device.OnlineData->Origin, 0);  // the turn is polled into a record of its own
     EXPECT_EQ(LogMessages(), (std::vector<std::string>{
                                  "Inner: 5 Giro OK", "Inner: 5 Retorno: " + std::to_string(c.Origin)}));
     ASSERT_EQ(sales.statements.size(), c.Marked ? 1u : 0u) << c.ReaderType << " " << int(c.Origin);
@@ -122,7 +124,18 @@ TEST_F(ReleaseSteps, AFailedUsedMarkIsLoggedWithDeviceCodeAndErrorAndTheDeviceGo
   access.DoWaitTurn(device);
   EXPECT_EQ(device.State, stShowDefaultMessage);
   EXPECT_EQ(LogMessages().back(),
-            "Inner: 5 Erro ao marcar QR Code 1230000004567089 como utilizado: update refused by "
+            "Inner: 5 Erro ao marcar QR Code 1230000004567089 como utilizado: update refused  by "
+            "the server");
+
+  // A code read with a line break in it still gives one line.
+  device.LastQrCode = "123000\r\n0004567089";
+  device.State = stWaitTurn;
+  sim.QueueEvent(5, 0, 1);
+  access.DoWaitTurn(device);
+  const std::vector<std::string> lines = LogMessages();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.back(),
+            "Inner: 5 Erro ao marcar QR Code 123000  0004567089 como utilizado: update refused  by "
             "the server");
 }
 
@@ -205,6 +218,7 @@ TEST_F(ReleaseSteps, DirectionKeys) {
     EXPECT_EQ(Flags(device), c.Flags) << c.Key;
     EXPECT_EQ(DeviceCalls(5, from), c.Calls) << c.Key;
     EXPECT_EQ(device.Attempts, c.Attempts) << c.Key;
+    EXPECT_EQ(device.LastActivity, kStart) << c.Key;  // a key is no activity of its own
   }
 }
 

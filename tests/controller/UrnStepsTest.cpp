@@ -64,6 +64,7 @@ TEST_F(UrnSteps, TheUrnReportDecides) {
     EXPECT_EQ(DeviceCalls(5, from), c.Calls) << int(c.Origin);
     EXPECT_EQ(device.MessageShownAt, c.Expected == stHoldMessage ? clock.Now() : 0);
     EXPECT_TRUE(device.PendingExit);  // the release spends it
+    EXPECT_EQ(device.LastActivity, kStart);  // the urn's silence runs from before the urn
     EXPECT_EQ(LogMessages(), std::vector<std::string>{"Inner: 5 monitora urna..."});
   }
 }

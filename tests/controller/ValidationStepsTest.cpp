@@ -107,6 +107,14 @@ TEST_F(ValidationSteps, PollExceptionDropsTheRecordAndGoesBackToConnect) {
   access.DoPollOnline(device);
   EXPECT_EQ(device.State, stValidateAccess);
   ASSERT_NE(device.OnlineData, nullptr);
+
+  // The caption is part of the step: its failure is handled like the poll's.
+  ThrowOnCaption = "Status: Iniciado";
+  device.State = stPollOnline;
+  access.DoPollOnline(device);
+  EXPECT_EQ(device.State, stConnect);
+  EXPECT_EQ(device.OnlineData, nullptr);
+  EXPECT_EQ(captions.back(), "Status: Parado");
 }
 
 TEST_F(ValidationSteps, ValidationWritesItsThreeLinesFirst) {
