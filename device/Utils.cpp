@@ -1,5 +1,6 @@
 #include "device/Utils.h"
 
+#include <clocale>
 #include <cstdio>
 
 namespace {
@@ -17,11 +18,13 @@ std::string Trimmed(const std::string& S) {
   return S.substr(first, last - first);
 }
 
+// The decimal separator of the number settings reads alone as 0, as the platform's
+// text-to-number conversion takes it; any other character that is not a digit fails.
 int DigitValue(char c) {
-  if (!IsDigit(static_cast<unsigned char>(c))) {
-    throw EConvertError("'" + std::string(1, c) + "' is not a valid integer value");
-  }
-  return c - '0';
+  if (IsDigit(static_cast<unsigned char>(c))) return c - '0';
+  const char* separator = std::localeconv()->decimal_point;
+  if (separator && separator[0] == c && separator[1] == '\0') return 0;
+  throw EConvertError("'" + std::string(1, c) + "' is not a valid integer value");
 }
 
 // Whole numbers of up to 15 digits come out as plain integers; larger ones in the

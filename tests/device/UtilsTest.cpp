@@ -55,13 +55,14 @@ TEST(BinaryToDecimal, ReadsTheDigitsAsBaseTwo) {
       {"101", "5"},        {"110", "6"},        {"12", "4"},  // a 1 worth 2, a 2 worth 2
       {"", "0"},           {"0000", "0"},       {"11111111", "255"},
       {"110000001", "385"}, {"9", "9"},
+      {"1.1", "5"},  // the decimal separator of the number settings reads as 0
       {"1111111111111111111111111111111111111111111111111", "562949953421311"},  // 15 digits
   };
   for (const auto& c : cases) EXPECT_EQ(BinaryToDecimal(c.Input), c.Expected) << c.Input;
 }
 
 TEST(BinaryToDecimal, ACharacterThatIsNotADigitRaisesTheConversionError) {
-  for (const std::string input : {"1x1", "1 1", "-1", "1."}) {
+  for (const std::string input : {"1x1", "1 1", "-1", "1,"}) {
     EXPECT_THROW(BinaryToDecimal(input), EConvertError) << input;
   }
   try {
