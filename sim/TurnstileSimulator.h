@@ -74,6 +74,7 @@ class TurnstileSimulator : public InnerDll {
   // Events, due AtMs after the port was opened; a poll takes the oldest due one. The
   // turnstile must be declared (std::out_of_range otherwise).
   void QueueCard(int32_t Number, uint32_t AtMs, const std::string& Card, uint8_t Origin = 1);
+  // A key comes with origin 1 and no card text.
   void QueueKey(int32_t Number, uint32_t AtMs, char Complement);
   void QueueEvent(int32_t Number, uint32_t AtMs, uint8_t Origin, const std::string& Card = "");
   // The turnstile stops answering at AtMs (Down) or answers again (Up).
