@@ -8,9 +8,11 @@
 //   at MS up N
 //   fail FUNCTION N COUNT [code R]
 //
-// `#` outside a quoted text starts a comment (so the key # is written "#"). TEXT is one
-// word or a double-quoted text with \" \\ and \xHH escapes. The device statements apply
-// first, so a line may name a turnstile that a later line declares.
+// `#` outside a quoted text starts a comment, also inside a word: the key # and a card
+// text holding # are written quoted ("#"). TEXT is one word or a double-quoted text with
+// \" \\ and \xHH escapes (either case of hex digit). The options of `device` may come in
+// any order. The device statements apply first, so a line may name a turnstile that a
+// later line declares.
 #pragma once
 
 #include "sim/TurnstileSimulator.h"

@@ -128,7 +128,6 @@ uint8_t TurnstileSimulator::Stage(const char* Function, std::vector<SimArgument>
 uint8_t TurnstileSimulator::Send(const char* Function, int32_t Inner) {
   std::vector<SimCall> staging = std::exchange(staged_, {});
   return DeviceCall(Function, Inner, {Inner}, [&](SimTurnstile& turnstile, uint32_t) {
-    if (std::string(Function) == "EnviarConfiguracoes") turnstile.AppliedConfiguration = staging;
     turnstile.AppliedBySend[Function] = std::move(staging);
     return uint8_t{0};
   });

@@ -39,11 +39,6 @@ struct SimEvent {
   std::string Card;
 };
 
-// The staged configuration, as the staging calls leave it; a send copies it to a device.
-struct SimConfiguration {
-  std::vector<SimCall> Staged;  // the staging calls since the last send, in order
-};
-
 struct SimTurnstile {
   int32_t Number = 0;
   uint8_t Model = 14;
@@ -64,8 +59,8 @@ struct SimTurnstile {
   int ShortBeeps = 0;
   int LongBeeps = 0;
   std::vector<std::string> Releases;  // the release functions called, in order
-  std::vector<SimCall> AppliedConfiguration;  // the staging applied by the last EnviarConfiguracoes
-  std::map<std::string, std::vector<SimCall>> AppliedBySend;  // last staging applied per send function
+  // The staging calls that the last successful send of each send function applied.
+  std::map<std::string, std::vector<SimCall>> AppliedBySend;
 };
 
 class TurnstileSimulator : public InnerDll {
@@ -79,6 +74,7 @@ class TurnstileSimulator : public InnerDll {
   // Events, due AtMs after the port was opened; a poll takes the oldest due one. The
   // turnstile must be declared (std::out_of_range otherwise).
   void QueueCard(int32_t Number, uint32_t AtMs, const std::string& Card, uint8_t Origin = 1);
+  // A key comes with origin 1 and no card text.
   void QueueKey(int32_t Number, uint32_t AtMs, char Complement);
   void QueueEvent(int32_t Number, uint32_t AtMs, uint8_t Origin, const std::string& Card = "");
   // The turnstile stops answering at AtMs (Down) or answers again (Up).

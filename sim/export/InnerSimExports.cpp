@@ -37,6 +37,12 @@ class InnerSimLibrary {
   InnerSimLibrary() : simulator_(std::make_unique<TurnstileSimulator>(clock_)) {
     if (const char* path = std::getenv("INNERSIM_SCENARIO")) LoadScenario(path);
     if (const char* path = std::getenv("INNERSIM_TRACE")) OpenTrace(path);
+    // The trace, when there is one, is the record here: the simulator keeps no calls of
+    // its own, or a long run would hold every call it ever made.
+    simulator_->OnCall([this](const SimCall& Call) {
+      if (trace_.is_open()) trace_ << FormatTraceLine(Call) << '\n' << std::flush;
+      simulator_->ClearCalls();
+    });
   }
 
   // One call at a time: the simulator, like the device's port, serves one caller.
@@ -59,15 +65,7 @@ class InnerSimLibrary {
 
   void OpenTrace(const std::string& Path) {
     trace_.open(Path, std::ios::binary | std::ios::app);
-    if (!trace_) {
-      std::cerr << "innersim: cannot open the trace file " << Path << "\n";
-      return;
-    }
-    // The trace is the record here, so the simulator keeps no calls of its own.
-    simulator_->OnCall([this](const SimCall& Call) {
-      trace_ << FormatTraceLine(Call) << '\n' << std::flush;
-      simulator_->ClearCalls();
-    });
+    if (!trace_) std::cerr << "innersim: cannot open the trace file " << Path << "\n";
   }
 
   SystemClock clock_;

@@ -64,15 +64,15 @@ TEST_F(ScenarioTest, DeviceStatementSetsEveryOption) {
 TEST_F(ScenarioTest, EventsQueueInTimeOrderWhateverTheLineOrder) {
   Load("# events first: the device is declared below\n"
        "at 300 event 1 origin 20\n"
-       "at 100 card 1 \"00\\\"12\\\\ 3\\x41\" origin 12\n"
+       "at 100 card 1 \"00\\\"12\\\\ 3\\x41\\xe3\" origin 12\n"
        "at 200 key 1 \"#\"\n"
-       "at 250 card 1 0012345678\n"
+       "at 250 card 1 0012345678#a comment, also inside a word\n"
        "at 400 event 1 origin 7 card 99\n"
        "device 1\n");
   clock.Advance(1000);
   const Event first = Poll(1);
   EXPECT_EQ(first.Origin, 12);
-  EXPECT_EQ(first.Card, "00\"12\\ 3A");
+  EXPECT_EQ(first.Card, "00\"12\\ 3A\xE3");
   EXPECT_EQ(Poll(1).Complement, '#');
   const Event card = Poll(1);
   EXPECT_EQ(card.Origin, 1);
@@ -116,6 +116,7 @@ TEST_F(ScenarioTest, BadLineNamesItsLineNumber) {
       {"at 10 card 2 12 origin", "missing the origin"},
       {"at 10 card 2 12 extra", "unexpected \"extra\""},
       {"at 10 key 2 AB", "one character"},
+      {"at 10 key 2 #", "missing the key"},  // a bare # starts a comment: the key is "#"
       {"at 10 event 2", "needs origin O"},
       {"at -1 down 2", "the time in milliseconds must be a number"},
       {"at 10 fly 2", "unknown event"},

@@ -101,14 +101,14 @@ TEST_F(SimulatorTest, SendAppliesSharedStagingToOneTurnstileOnly) {
   ASSERT_EQ(sim.EnviarMensagensOffLine(2), 0);
 
   const SimTurnstile& first = *sim.Turnstile(1);
-  ASSERT_EQ(first.AppliedConfiguration.size(), 2u);
-  EXPECT_EQ(first.AppliedConfiguration[1].Function, "DefinirQuantidadeDigitosCartao");
-  EXPECT_EQ(first.AppliedConfiguration[1].Arguments, std::vector<SimArgument>{int64_t{10}});
-  EXPECT_EQ(first.AppliedBySend.at("EnviarConfiguracoes").size(), 2u);
+  const std::vector<SimCall>& configuration = first.AppliedBySend.at("EnviarConfiguracoes");
+  ASSERT_EQ(configuration.size(), 2u);
+  EXPECT_EQ(configuration[1].Function, "DefinirQuantidadeDigitosCartao");
+  EXPECT_EQ(configuration[1].Arguments, std::vector<SimArgument>{int64_t{10}});
   EXPECT_EQ(first.AppliedBySend.count("EnviarMensagensOffLine"), 0u);
 
   const SimTurnstile& second = *sim.Turnstile(2);
-  EXPECT_TRUE(second.AppliedConfiguration.empty());
+  EXPECT_EQ(second.AppliedBySend.count("EnviarConfiguracoes"), 0u);
   ASSERT_EQ(second.AppliedBySend.at("EnviarMensagensOffLine").size(), 1u);
   EXPECT_EQ(second.AppliedBySend.at("EnviarMensagensOffLine")[0].Arguments[1],
             SimArgument(std::string("OFF LINE ")));
@@ -117,7 +117,7 @@ TEST_F(SimulatorTest, SendAppliesSharedStagingToOneTurnstileOnly) {
   sim.FailNext("EnviarConfiguracoes", 1, 1);
   sim.ConfigurarInnerOnLine();
   EXPECT_EQ(sim.EnviarConfiguracoes(1), 1);
-  EXPECT_EQ(sim.Turnstile(1)->AppliedConfiguration.size(), 2u);
+  EXPECT_EQ(sim.Turnstile(1)->AppliedBySend.at("EnviarConfiguracoes").size(), 2u);
   EXPECT_TRUE(sim.StagedCalls().empty());
 }
 

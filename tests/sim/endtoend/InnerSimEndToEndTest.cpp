@@ -26,10 +26,17 @@ TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
   std::filesystem::create_directories(folder);
   const auto scenario = folder / "scenario.txt";
   const auto trace = folder / "trace.txt";
-  std::ofstream(scenario) << "# one turnstile, one card and a failing ping\n"
+  std::ofstream(scenario) << "# every statement; all events due at once\n"
                              "device 1 model 7 firmware 5 turn 0 origin 5\n"
-                             "at 0 card 1 \"0012345678\"   # due at once\n"
+                             "device 2\n"
+                             "at 0 card 1 \"0012345678\"   # the card first\n"
+                             "at 0 key 1 \"#\"\n"
+                             "at 0 event 1 origin 7 card 99\n"
+                             "at 0 down 2\n"
+                             "at 3600000 up 2\n"
                              "fail PingOnLine 1 1 code 3\n";
+  // The library appends to the trace.
+  std::ofstream(trace) << "earlier\n";
   setenv("INNERSIM_SCENARIO", scenario.c_str(), 1);
   setenv("INNERSIM_TRACE", trace.c_str(), 1);
 
@@ -47,9 +54,17 @@ TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
     EXPECT_EQ(version, 5);
     EXPECT_EQ(library->PingOnLine(1), 3);
     EXPECT_EQ(library->PingOnLine(2), 1);
+    EXPECT_EQ(library->PingOnLine(3), 1);
     EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
               0);
     EXPECT_STREQ(card, "0012345678");
+    EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
+              0);
+    EXPECT_EQ(complement, '#');
+    EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
+              0);
+    EXPECT_EQ(origin, 7);
+    EXPECT_STREQ(card, "99");
     EXPECT_EQ(library->EnviarMensagemPadraoOnLine(1, 0, "Sa\xED" "da \"1\"\\"), 0);
     EXPECT_EQ(library->LiberarCatracaDoisSentidos(1), 0);
     EXPECT_EQ(library->ReceberDadosOnLine(1, &origin, &complement, card, &d, &mo, &y, &h, &mi, &s),
@@ -62,13 +77,18 @@ TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
       "ReceberVersaoFirmware6xx(1) = 0",
       "PingOnLine(1) = 3",
       "PingOnLine(2) = 1",
+      "PingOnLine(3) = 1",
+      "ReceberDadosOnLine(1) = 0",
+      "ReceberDadosOnLine(1) = 0",
       "ReceberDadosOnLine(1) = 0",
       R"(EnviarMensagemPadraoOnLine(1, 0, "Sa\xEDda \"1\"\\") = 0)",
       "LiberarCatracaDoisSentidos(1) = 0",
       "ReceberDadosOnLine(1) = 0",
   };
-  const std::vector<std::string> lines = ReadLines(trace);
-  ASSERT_EQ(lines.size(), expected.size());
+  std::vector<std::string> lines = ReadLines(trace);
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  EXPECT_EQ(lines.front(), "earlier");
+  lines.erase(lines.begin());
   const std::regex timed(R"((\d+) (.*))");
   for (size_t index = 0; index < lines.size(); ++index) {
     std::smatch parts;
