@@ -2,19 +2,12 @@
 
 #include "app/codes/BinaryDataPacket.h"
 #include "app/codes/XmlDataPacket.h"
+#include "platform/text/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace codes {
 namespace {
-
-bool SameNameIgnoringCase(std::string_view left, std::string_view right)
-{
-    return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
-        return std::toupper(a) == std::toupper(b);
-    });
-}
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> prefix)
 {
@@ -26,7 +19,7 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 std::optional<std::string> FieldText(const DataPacket& packet, std::string_view fieldName)
 {
     for (std::size_t index = 0; index < packet.Fields.size(); ++index) {
-        if (!SameNameIgnoringCase(packet.Fields[index].Name, fieldName))
+        if (!SameTextIgnoringCase(packet.Fields[index].Name, fieldName))
             continue;
         if (!packet.HasRecord || index >= packet.FirstRecord.size())
             return std::string();

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace codes {
@@ -29,9 +31,9 @@ struct XmlPacket {
 
 bool ReadsAsText(const QString& fieldType, const QString& subtype)
 {
-    static const QStringList textTypes = {u"string"_qs, u"string.uni"_qs, u"i1"_qs, u"i2"_qs, u"i4"_qs,
-                                          u"i8"_qs, u"ui1"_qs, u"ui2"_qs, u"ui4"_qs, u"ui8"_qs};
-    if (textTypes.contains(fieldType))
+    constexpr std::u16string_view kTextTypes[] = {u"string", u"string.uni", u"i1",  u"i2",  u"i4",
+                                                  u"i8",     u"ui1",        u"ui2", u"ui4", u"ui8"};
+    if (std::ranges::any_of(kTextTypes, [&](std::u16string_view type) { return fieldType == QStringView(type); }))
         return true;
     return fieldType == u"bin.hex" && (subtype == u"Text" || subtype == u"WideText");
 }
@@ -43,8 +45,9 @@ XmlField ReadField(QXmlStreamReader& xml)
     field.AttributeName = attributes.value(QLatin1String("attrname")).toString();
     if (field.AttributeName.isEmpty())
         throw DataPacketError("FIELD without attrname");
-    const QString realName = attributes.hasAttribute(QLatin1String("fieldname")) ? attributes.value(QLatin1String("fieldname")).toString()
-                                                                    : field.AttributeName;
+    const QString realName = attributes.hasAttribute(QLatin1String("fieldname"))
+                                 ? attributes.value(QLatin1String("fieldname")).toString()
+                                 : field.AttributeName;
     field.Name = Windows1252FromQString(realName);
     const QString fieldType = attributes.value(QLatin1String("fieldtype")).toString();
     if (fieldType == u"nested")

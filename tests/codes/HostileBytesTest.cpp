@@ -99,6 +99,28 @@ TEST(HostileBytes, RandomBytesAreNotADataPacket)
     }
 }
 
+TEST(HostileBytes, XmlEntitiesNeitherReachOutsideNorExpandWithoutEnd)
+{
+    const std::string packet = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"CDFILIAL\" fieldtype=\"string\"/>"
+                               "</FIELDS></METADATA><ROWDATA><ROW CDFILIAL=\"&e9;\"/></ROWDATA></DATAPACKET>";
+    // Ten to the ninth copies of ten digits, and an entity that names a file of this machine.
+    std::string laughs = "<!ENTITY e0 \"0123456789\">";
+    for (int level = 1; level <= 9; ++level) {
+        std::string body;
+        for (int copy = 0; copy < 10; ++copy)
+            body += "&e" + std::to_string(level - 1) + ";";
+        laughs += "<!ENTITY e" + std::to_string(level) + " \"" + body + "\">";
+    }
+    const std::string outside = "<!ENTITY e9 SYSTEM \"file:///etc/hostname\">";
+    const auto withEntities = [&](const std::string& entities) {
+        const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE DATAPACKET [" + entities + "]>" + packet;
+        return Bytes(xml.begin(), xml.end());
+    };
+    EXPECT_EQ(FieldText(ReadDataPacket(withEntities("<!ENTITY e9 \"0003\">")), "CDFILIAL"), std::optional<std::string>("0003"));
+    EXPECT_THROW(ReadDataPacket(withEntities(laughs)), DataPacketError);
+    EXPECT_THROW(ReadDataPacket(withEntities(outside)), DataPacketError);
+}
+
 TEST(HostileBytes, HugeCountsAreRefusedWithoutAllocating)
 {
     // Header claiming 65535 columns and 4 billion rows; an array property claiming 4 billion elements.

@@ -55,6 +55,12 @@ void PutProperty(Bytes& out, const std::string& name, std::uint32_t typeWord, co
     out.insert(out.end(), value.begin(), value.end());
 }
 
+void PutProperties(Bytes& out, const std::vector<Property>& properties)
+{
+    for (const Property& property : properties)
+        PutProperty(out, property.Name, property.TypeWord, Bytes(property.Value.begin(), property.Value.end()));
+}
+
 std::uint32_t TypeWord(const Field& field)
 {
     switch (field.Type) {
@@ -64,6 +70,7 @@ std::uint32_t TypeWord(const Field& field)
     case Kind::Integer: return 0x00010004;
     case Kind::Float: return 0x00040008;
     case Kind::Memo: return 0x004B0004;
+    case Kind::Raw: return field.TypeWord;
     }
     throw std::logic_error("kind");
 }
@@ -74,15 +81,17 @@ void PutColumn(Bytes& out, const Field& field)
     PutText(out, field.Name);
     PutUnsigned(out, TypeWord(field), 4);
     PutUnsigned(out, 0, 2);  // attributes
+    const std::size_t count = field.Properties.size();
     if (field.Type == Kind::Memo) {
-        PutUnsigned(out, 1, 2);
+        PutUnsigned(out, 1 + count, 2);
         PutProperty(out, "SUBTYPE", 0x00490002, {5, 0, 'T', 'e', 'x', 't', 0});
     } else if (field.Type == Kind::String || field.Type == Kind::WideString) {
-        PutUnsigned(out, 1, 2);
+        PutUnsigned(out, 1 + count, 2);
         PutProperty(out, "WIDTH", 0x00020002, {static_cast<std::uint8_t>(field.Width), 0});
     } else {
-        PutUnsigned(out, 0, 2);
+        PutUnsigned(out, count, 2);
     }
+    PutProperties(out, field.Properties);
 }
 
 void PutValue(Bytes& out, const Field& field, const std::string& text)
@@ -113,6 +122,9 @@ void PutValue(Bytes& out, const Field& field, const std::string& text)
     case Kind::Memo:
         PutUnsigned(out, Windows1252(text).size(), 4);
         PutText(out, Windows1252(text));
+        return;
+    case Kind::Raw:
+        PutText(out, text);
         return;
     }
 }
@@ -145,8 +157,9 @@ std::string XmlFieldType(const Field& field)
     case Kind::Integer: return "fieldtype=\"i4\"";
     case Kind::Float: return "fieldtype=\"r8\"";
     case Kind::Memo: return "fieldtype=\"bin.hex\" SUBTYPE=\"Text\"";
+    case Kind::Raw: break;
     }
-    throw std::logic_error("kind");
+    throw std::logic_error("raw fields are written in the binary form only");
 }
 
 std::string Escaped(const std::string& text)
@@ -190,7 +203,7 @@ std::vector<std::uint8_t> BinaryPacket(const Packet& packet)
     Bytes metadata;
     for (const Field& field : packet.Fields)
         PutColumn(metadata, field);
-    PutUnsigned(metadata, packet.ChangeLog.empty() ? 1 : 2, 2);
+    PutUnsigned(metadata, (packet.ChangeLog.empty() ? 1 : 2) + packet.Properties.size(), 2);
     PutProperty(metadata, "LCID", 0x00010004, {0x16, 0x04, 0, 0});
     if (!packet.ChangeLog.empty()) {
         Bytes log;
@@ -199,16 +212,19 @@ std::vector<std::uint8_t> BinaryPacket(const Packet& packet)
             PutUnsigned(log, number, 4);
         PutProperty(metadata, "CHANGE_LOG", 0x00820004, log);
     }
+    PutProperties(metadata, packet.Properties);
 
     Bytes out;
     PutUnsigned(out, 0xBDE01996, 4);
     PutUnsigned(out, 1, 2);
     PutUnsigned(out, 0, 2);
-    PutUnsigned(out, 24, 4);
+    const std::uint32_t headerSize = 24 + packet.HeaderPadding;
+    PutUnsigned(out, headerSize, 4);
     PutUnsigned(out, packet.Fields.size(), 2);
     PutUnsigned(out, packet.Rows.size(), 4);
-    PutUnsigned(out, 3, 4);
-    PutUnsigned(out, 24 + metadata.size(), 2);
+    PutUnsigned(out, packet.WithFirstRowOffset ? 3 : 1, 4);
+    PutUnsigned(out, packet.WithFirstRowOffset ? headerSize + metadata.size() : 0, 2);
+    out.resize(headerSize, 0);
     out.insert(out.end(), metadata.begin(), metadata.end());
     for (const Row& row : packet.Rows)
         PutRow(out, packet, row);
@@ -217,9 +233,11 @@ std::vector<std::uint8_t> BinaryPacket(const Packet& packet)
 
 std::vector<std::uint8_t> XmlPacket(const Packet& packet, XmlEncoding encoding)
 {
-    const bool utf8 = encoding == XmlEncoding::Utf8;
-    std::string xml = utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                           : "<?xml version=\"1.0\" standalone=\"yes\"?>";
+    const bool utf8 = encoding != XmlEncoding::EightBit;
+    std::string xml = encoding == XmlEncoding::Utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                                    : "<?xml version=\"1.0\" standalone=\"yes\"?>";
+    if (encoding == XmlEncoding::Utf8WithByteOrderMark)
+        xml.insert(0, "\xEF\xBB\xBF");
     xml += "  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     for (const Field& field : packet.Fields)
         xml += "<FIELD attrname=\"" + field.Name + "\" " + XmlFieldType(field) + "/>";

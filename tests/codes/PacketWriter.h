@@ -10,12 +10,22 @@
 // need no engine.
 namespace codes::test {
 
-enum class Kind { String, FixedString, WideString, Integer, Float, Memo };
+// Raw: binary form only, a field of any type word whose row data is given byte by byte.
+enum class Kind { String, FixedString, WideString, Integer, Float, Memo, Raw };
+
+// A binary property: the bytes after the type word (length prefix or element count included).
+struct Property {
+    std::string Name;
+    std::uint32_t TypeWord = 0;
+    std::string Value;
+};
 
 struct Field {
     std::string Name;
     Kind Type = Kind::String;
     std::uint16_t Width = 4;
+    std::uint32_t TypeWord = 0;          // Kind::Raw only
+    std::vector<Property> Properties{};  // binary form: after the ones the kind brings
 };
 
 struct Row {
@@ -28,9 +38,15 @@ struct Packet {
     std::vector<Field> Fields;
     std::vector<Row> Rows;
     std::vector<std::uint32_t> ChangeLog;  // triples of new row, old row, action
+    // Binary form only: dataset properties after LCID and CHANGE_LOG, blank bytes after the
+    // 24 of the header, and whether the header gives the first row's offset.
+    std::vector<Property> Properties{};
+    std::uint32_t HeaderPadding = 0;
+    bool WithFirstRowOffset = true;
 };
 
-enum class XmlEncoding { Utf8, EightBit };
+// Utf8WithByteOrderMark: the mark, then a declaration that names no encoding.
+enum class XmlEncoding { Utf8, EightBit, Utf8WithByteOrderMark };
 
 std::vector<std::uint8_t> BinaryPacket(const Packet& packet);
 std::vector<std::uint8_t> XmlPacket(const Packet& packet, XmlEncoding encoding);

@@ -28,6 +28,7 @@ const Form kForms[] = {
     {"binary", [](const Packet& p) { return test::BinaryPacket(p); }},
     {"XML UTF-8", [](const Packet& p) { return test::XmlPacket(p, test::XmlEncoding::Utf8); }},
     {"XML 8-bit", [](const Packet& p) { return test::XmlPacket(p, test::XmlEncoding::EightBit); }},
+    {"XML byte-order mark", [](const Packet& p) { return test::XmlPacket(p, test::XmlEncoding::Utf8WithByteOrderMark); }},
 };
 
 struct PacketCase {
@@ -96,6 +97,92 @@ TEST(DataPacket, FieldListAndNullMarks)
         EXPECT_EQ(read.FirstRecord[1], std::nullopt) << form.Name;
         EXPECT_EQ(FieldText(read, "cdfilial"), std::optional<std::string>("")) << form.Name;
         EXPECT_EQ(FieldText(read, "CDCAIXA"), std::nullopt) << form.Name;
+    }
+}
+
+CashRegisterCodes CodesOfFile(const Bytes& bytes)
+{
+    test::TempFolder folder;
+    folder.Write(kLocalDataFileName, bytes);
+    return TakeCashRegisterCodes("", folder.Path());
+}
+
+std::string Raw(std::initializer_list<unsigned> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(DataPacket, FieldsOfEveryKindAreSteppedOverByTheirTypeWord)
+{
+    // Filled with 4s: a reader that steps too few or too many bytes takes a wrong length for CDFILIAL.
+    const auto fours = [](std::size_t count) { return std::string(count, '\x04'); };
+    const struct {
+        const char* Kind;
+        std::uint32_t TypeWord;
+        std::string Data;
+    } kinds[] = {
+        {"1-byte integer", 0x00010001, fours(1)},
+        {"8-byte unsigned", 0x00020008, fours(8)},
+        {"boolean", 0x00030002, fours(2)},
+        {"float", 0x00040008, fours(8)},
+        {"BCD, whatever its size", 0x00050022, fours(18)},
+        {"FMTBCD, whatever its size", 0x00120008, fours(18)},
+        {"date", 0x00060004, fours(4)},
+        {"time", 0x00070004, fours(4)},
+        {"date-time", 0x00080008, fours(8)},
+        {"fixed 8-bit string", 0x00090005, fours(5)},
+        {"8-bit string, 2-byte prefix", 0x00490002, Raw({3, 0}) + fours(3)},
+        {"UTF-16 string, prefix counts bytes", 0x004A0002, Raw({4, 0}) + fours(4)},
+        {"fixed bytes", 0x000B0003, fours(3)},
+        {"blob, 4-byte prefix", 0x004B0004, Raw({5, 0, 0, 0}) + fours(5)},
+        {"blob not fetched", 0x004B0004, Raw({4, 0, 0, 0x80})},
+        {"SQL timestamp", 0x00110010, fours(16)},
+        {"single", 0x001B0004, fours(8)},
+        {"timestamp with offset", 0x00240014, fours(20)},
+    };
+    for (const auto& kind : kinds) {
+        const Packet packet{{{"OTHER", Kind::Raw, 0, kind.TypeWord}, kBranch, kCashRegister},
+                            {{0, {kind.Data, "0003", "001"}, {}}},
+                            {}};
+        const CashRegisterCodes codes = CodesOfFile(test::BinaryPacket(packet));
+        EXPECT_EQ(codes.CdFilial, "0003") << kind.Kind;
+        EXPECT_EQ(codes.CdCaixa, "001") << kind.Kind;
+    }
+}
+
+TEST(DataPacket, BinaryLayoutsOfTheCodeFields)
+{
+    const test::Property lcid{"LCID", 0x00010004, Raw({0x16, 0x04, 0, 0})};
+    const test::Property order{"DEFAULT_ORDER", 0x00820002, Raw({2, 0, 0, 0, 1, 0, 2, 0})};
+    const auto field = [](const char* name, std::uint32_t typeWord, std::vector<test::Property> properties = {}) {
+        return Field{name, Kind::Raw, 0, typeWord, std::move(properties)};
+    };
+    struct LayoutCase {
+        const char* Name;
+        Packet Data;
+        std::string Branch;
+        std::string CashRegister;
+    };
+    Packet padded{{kBranch, kCashRegister}, {{0, {"0003", "001"}, {}}}, {}};
+    padded.HeaderPadding = 8;
+    padded.WithFirstRowOffset = false;
+    Packet withProperties{{field("CDFILIAL", 0x00490001, {lcid, order}), kCashRegister}, {{0, {Raw({4}) + "0003", "001"}, {}}}, {}};
+    withProperties.Properties = {order, lcid};
+    const LayoutCase cases[] = {
+        {"2- and 4-byte length prefixes",
+         {{field("CDFILIAL", 0x00490002), field("CDCAIXA", 0x00490004)}, {{0, {Raw({4, 0}) + "0003", Raw({3, 0, 0, 0}) + "001"}, {}}}, {}},
+         "0003", "001"},
+        {"fixed width: trailing blanks and NULs dropped",
+         {{field("CDFILIAL", 0x00090006), field("CDCAIXA", 0x00090004)}, {{0, {"0003  ", Raw({'0', '1', 0, 0})}, {}}}, {}},
+         "0003", "01"},
+        {"variable width keeps trailing blanks", {{kBranch, kCashRegister}, {{0, {"03  ", "1 "}, {}}}, {}}, "03  ", "1 "},
+        {"UTF-16 with a 1-byte prefix",
+         {{field("CDFILIAL", 0x004A0001), kCashRegister}, {{0, {Raw({6, 'S', 0, 0xE3, 0, 'o', 0}), "001"}, {}}}, {}},
+         "S\xE3o", "001"},
+        {"header longer than 24 bytes, rows right after the metadata", padded, "0003", "001"},
+        {"field and dataset properties, arrays among them", withProperties, "0003", "001"},
+    };
+    for (const LayoutCase& c : cases) {
+        const CashRegisterCodes codes = CodesOfFile(test::BinaryPacket(c.Data));
+        EXPECT_EQ(codes.CdFilial, c.Branch) << c.Name;
+        EXPECT_EQ(codes.CdCaixa, c.CashRegister) << c.Name;
     }
 }
 
