@@ -23,9 +23,10 @@ device 1 tickets 2 turn 800 origin 1   # answers from the start
 device 2 latency 20
 at 0 down 2                            # silent ...
 at 37000 up 2                          # ... until the fourth burst
-at 20000 card 1 "0000012345"
+at 20000 card 1 "0000012345"          # kCardMs
 )";
 
+constexpr uint32_t kCardMs = 20000;
 constexpr uint32_t kProbePeriodMs = 20 + 300;  // the probe's latency, then the pause
 
 bool IsConnectionCall(const SimCall& Call) {
@@ -83,8 +84,8 @@ class ScenarioRunTest : public ControllerFixture {
   std::vector<std::string> ConnectionTrace(bool BeforeCard) const {
     std::vector<std::string> lines;
     for (const SimCall& call : sim.Calls()) {
-      if (!IsConnectionCall(call) || (call.TimeMs < 20000) != BeforeCard) continue;
-      // After the card turnstile 1 pings as its release and turn steps pace it.
+      if (!IsConnectionCall(call) || (call.TimeMs < kCardMs) != BeforeCard) continue;
+      // After the card the release, turn and configuration steps pace the pings.
       if (!BeforeCard && call.Function == "PingOnLine") continue;
       lines.push_back(FormatTraceLine(call));
     }
@@ -154,8 +155,9 @@ TEST_F(ScenarioRunTest, ConnectionPingAndReconnectionFollowTheirPacing) {
                           Line(41, "Inner: 2 reconectar..."),
                           Line(42, "Inner: 2 reconectar retorno: 0")));
 
-  // Both come on line: the card released turnstile 1 once, and turnstile 2, configured
+  // Both come on line: turnstile 1 was drained and its card released it once, and turnstile 2, configured
   // again from stConfigureOffline after the burst, answers its pings.
+  EXPECT_EQ(sim.Turnstile(1)->StoredTickets, 0);
   EXPECT_THAT(sim.Turnstile(1)->Releases, ElementsAre("LiberarCatracaEntrada"));
   std::size_t answeredPings = 0;
   for (const SimCall& call : sim.Calls()) {
