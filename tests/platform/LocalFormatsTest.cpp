@@ -3,41 +3,87 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
-// The user's locale for one test, put back afterwards.
-class UserLocale {
+// An environment variable for one test, put back afterwards.
+class ScopedVariable {
  public:
-  explicit UserLocale(const char* Name) {
-    if (const char* old = std::getenv("LC_ALL")) old_ = old;
-    setenv("LC_ALL", Name, 1);
+  ScopedVariable(const char* Name, const std::string& Value) : name_(Name) {
+    if (const char* old = std::getenv(Name)) old_ = old;
+    setenv(Name, Value.c_str(), 1);
   }
-  ~UserLocale() {
-    if (old_) setenv("LC_ALL", old_->c_str(), 1);
-    else unsetenv("LC_ALL");
+  ~ScopedVariable() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
   }
-  UserLocale(const UserLocale&) = delete;
-  UserLocale& operator=(const UserLocale&) = delete;
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
 
  private:
+  const char* name_;
   std::optional<std::string> old_;
+};
+
+// The Brazilian time formats (day first) compiled into a private folder that LOCPATH
+// names, so the test needs no locale installed on the machine.
+class BrazilianLocale {
+ public:
+  BrazilianLocale()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("vekinner-locale-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "source") << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                                         "LC_TIME\ncopy \"pt_BR\"\nEND LC_TIME\n";
+    // -c: the categories left out only give warnings.
+    const std::string command = "localedef -c -f UTF-8 -i '" + (folder_ / "source").string() +
+                                "' '" + (folder_ / "pt_BR.UTF-8").string() + "' >/dev/null 2>&1";
+    built_ = std::system(command.c_str()) != -1 &&
+             std::filesystem::exists(folder_ / "pt_BR.UTF-8" / "LC_TIME");
+  }
+  ~BrazilianLocale() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  BrazilianLocale(const BrazilianLocale&) = delete;
+  BrazilianLocale& operator=(const BrazilianLocale&) = delete;
+
+  bool Built() const { return built_; }
+  std::string Folder() const { return folder_.string(); }
+
+ private:
+  std::filesystem::path folder_;
+  bool built_ = false;
 };
 
 }  // namespace
 
 TEST(LocalFormats, FollowTheUsersLocaleNotTheProgramsGlobalOne) {
-  UserLocale user("C");
-  EXPECT_EQ(FormatShortDate({2026, 12, 31, 23, 59, 59, 500}), "12/31/26");
-  EXPECT_EQ(FormatLongTime({2026, 12, 31, 23, 59, 59, 500}), "23:59:59");
-  EXPECT_EQ(FormatLongTime({2027, 1, 1, 0, 0, 0, 0}), "00:00:00");
+  {
+    ScopedVariable user("LC_ALL", "C");
+    EXPECT_EQ(FormatShortDate({2026, 12, 31, 23, 59, 59, 500}), "12/31/26");
+    EXPECT_EQ(FormatLongTime({2026, 12, 31, 23, 59, 59, 500}), "23:59:59");
+    EXPECT_EQ(FormatLongTime({2027, 1, 1, 0, 0, 0, 0}), "00:00:00");
+  }
+  BrazilianLocale brazilian;
+  if (!brazilian.Built()) GTEST_SKIP() << "localedef could not build pt_BR";
+  ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");  // the program's global locale
+  ScopedVariable path("LOCPATH", brazilian.Folder());
+  ScopedVariable user("LC_ALL", "pt_BR.UTF-8");
+  EXPECT_EQ(FormatShortDate({2026, 3, 5, 8, 7, 6, 0}), "05/03/2026");
+  EXPECT_EQ(FormatLongTime({2026, 3, 5, 8, 7, 6, 0}), "08:07:06");
 }
 
 TEST(LocalFormats, AUsersLocaleThatIsNotInstalledFallsBackToTheCLocale) {
-  UserLocale user("xx_NOWHERE.UTF-8");
+  ScopedVariable user("LC_ALL", "xx_NOWHERE.UTF-8");
   EXPECT_EQ(FormatShortDate({2026, 3, 5, 8, 7, 6, 0}), "03/05/26");
   EXPECT_EQ(FormatLongTime({2026, 3, 5, 8, 7, 6, 0}), "08:07:06");
 }
