@@ -10,7 +10,7 @@ packages=(
   libsoci-dev libboost-dev libsqlite3-dev libpq-dev unixodbc-dev
   libsqliteodbc odbc-postgresql tdsodbc postgresql
   libcrypto++-dev
-  xvfb
+  xvfb locales
 )
 
 missing=()
