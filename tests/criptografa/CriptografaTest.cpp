@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 using namespace std::string_literals;
 
@@ -67,6 +69,9 @@ TEST(UnscrambleKeyTest, SwapsInOrderThenLowersEveryCodeByTheShift) {
       {"AB", 1, "@A"},       // two characters keep their order
       {"ABCDE", 0, "EACDB"},
       {"A", -1, "B"},
+      {"AB", 256 * 3 + 2, "?@"},  // only the shift mod 256 counts, whatever its size
+      {"A", std::numeric_limits<long long>::min(), "A"},
+      {"A", std::numeric_limits<long long>::max(), "B"},
       {FromHex(kScrambledKeyHex), 77, FromHex(kKeyTextHex)},
   };
   for (const Case& c : cases) {
