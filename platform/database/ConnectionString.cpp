@@ -113,7 +113,8 @@ std::vector<std::string> WordsAfterPasswordKeys(const std::string& ConnectString
       while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == '\t')) ++pos;
       if (pos >= lower.size() || lower[pos] != '=') continue;
       for (auto start = pos + 1; start < ConnectString.size();) {
-        const auto end = std::min(ConnectString.find_first_of(" \t=;", start), ConnectString.size());
+        const auto end =
+            std::min(ConnectString.find_first_of(" \t=;", start), ConnectString.size());
         if (end > start) words.push_back(ConnectString.substr(start, end - start));
         start = end + 1;
       }

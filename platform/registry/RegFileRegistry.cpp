@@ -66,9 +66,8 @@ std::string HexBytes(const std::string& List) {
   while (std::getline(items, item, ',')) {
     item = TrimBlanks(item);
     if (item.empty()) continue;
-    const bool hexByte = item.size() <= 2 && std::all_of(item.begin(), item.end(), [](unsigned char c) {
-      return std::isxdigit(c);
-    });
+    const auto isHexDigit = [](unsigned char c) { return std::isxdigit(c) != 0; };
+    const bool hexByte = item.size() <= 2 && std::all_of(item.begin(), item.end(), isHexDigit);
     if (!hexByte) throw RegistryError("Not a registry export file");
     bytes += static_cast<char>(std::stoi(item, nullptr, 16));
   }
