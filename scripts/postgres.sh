@@ -72,13 +72,13 @@ postgres_cluster_restart() {
   postgres_as_owner "$bin/pg_ctl" -D "$1/data" -l "$1/server.log" -m fast -w restart >/dev/null
 }
 
+# Never fails: it also cleans up after a start that found no server to run.
 postgres_cluster_stop() {
   local bin
-  bin=$(postgres_bin) || return 1
-  if [ -d "$1/data" ]; then
+  if [ -d "$1/data" ] && bin=$(postgres_bin 2>/dev/null); then
     postgres_as_owner "$bin/pg_ctl" -D "$1/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
-  rm -rf "$1"
+  rm -rf "$1" || true
 }
 
 postgres_start() {

@@ -14,8 +14,8 @@ cmake --build "$build" --parallel
 if [ -f "$root/scripts/postgres.sh" ]; then
   # shellcheck source=/dev/null
   source "$root/scripts/postgres.sh"
+  trap postgres_stop EXIT  # before the start, so that an interrupted start is cleaned up too
   postgres_start
-  trap postgres_stop EXIT
 fi
 
 cd "$build"

@@ -113,8 +113,9 @@ std::string EncodeBase64(const std::string& Bytes) {
   return text;
 }
 
+// Code + Shift mod 256, for any shift the setting may hold (reduced first, so nothing overflows).
 unsigned char Shifted(unsigned char Code, long long Shift) {
-  return static_cast<unsigned char>(((static_cast<long long>(Code) + Shift) % 256 + 256) % 256);
+  return static_cast<unsigned char>((Code + Shift % 256 + 256) % 256);
 }
 }  // namespace
 
@@ -125,7 +126,8 @@ std::string UnscrambleKey(const std::string& Text, long long Shift) {
   const auto at = [&work](std::size_t position) -> char& { return work[position - 1]; };
   for (std::size_t i = (length + 1) / 2 + 1; i <= length; ++i) std::swap(at(i), at(2 * i - length - 1));
   for (std::size_t j = length / 2; j >= 1; --j) std::swap(at(j), at(2 * j));
-  for (char& c : work) c = static_cast<char>(Shifted(static_cast<unsigned char>(c), -Shift));
+  for (char& c : work)
+    c = static_cast<char>(Shifted(static_cast<unsigned char>(c), -(Shift % 256)));
   return work;
 }
 

@@ -39,7 +39,8 @@ void Connection::Open() {
     session_ = std::make_unique<soci::session>(target.Backend,
                                                ToBackend(target.ConnectString, target.Utf8));
   } catch (const std::exception& error) {
-    throw DatabaseError(FromBackend(error.what(), target.Utf8), true);
+    throw DatabaseError(
+        HideConnectionSecrets(FromBackend(error.what(), target.Utf8), target.ConnectString), true);
   }
   utf8_ = target.Utf8;
 }

@@ -89,16 +89,38 @@ bool IsSqlServerProvider(const std::string& Provider) {
          name.rfind("msoledbsql", 0) == 0;
 }
 
-// ODBC values that hold separators or blanks at their ends go in braces.
+// An ODBC value runs to the next ';' unless it starts with '{'; then it runs to a '}'.
+// The standard doubles a '}' inside braces, but drivers such as FreeTDS 1.3 end the value
+// at the first '}' and read the rest as keys of their own: such a value is refused, so
+// that no text of the stored string can add keys.
 std::string OdbcValue(const std::string& Value) {
-  const bool plain = Value.find_first_of(";{}=") == std::string::npos && TrimBlanks(Value) == Value;
+  const bool plain = Value.find(';') == std::string::npos && Value.rfind('{', 0) != 0 &&
+                     TrimBlanks(Value) == Value;
   if (plain) return Value;
-  std::string braced = "{";
-  for (char c : Value) {
-    braced += c;
-    if (c == '}') braced += '}';
+  if (Value.find('}') != std::string::npos)
+    throw DatabaseError("Invalid connection string attribute");
+  return "{" + Value + "}";
+}
+
+// The words of the text after each "password=" or "pwd=" (in any case), cut at blanks,
+// '=' and ';' as the backends cut a malformed string into options.
+std::vector<std::string> WordsAfterPasswordKeys(const std::string& ConnectString) {
+  std::vector<std::string> words;
+  const std::string lower = LowerCase(ConnectString);
+  for (const std::string key : {"password", "pwd"}) {
+    for (auto at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
+      auto pos = at + key.size();
+      while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == '\t')) ++pos;
+      if (pos >= lower.size() || lower[pos] != '=') continue;
+      for (auto start = pos + 1; start < ConnectString.size();) {
+        const auto end =
+            std::min(ConnectString.find_first_of(" \t=;", start), ConnectString.size());
+        if (end > start) words.push_back(ConnectString.substr(start, end - start));
+        start = end + 1;
+      }
+    }
   }
-  return braced + "}";
+  return words;
 }
 
 bool IsIntegratedSecurity(const std::string& Value) {
@@ -148,4 +170,16 @@ SociConnectTarget TranslateConnectionString(const std::string& Text,
 #endif
   target.ConnectString = odbc;
   return target;
+}
+
+std::string HideConnectionSecrets(const std::string& Message, const std::string& ConnectString) {
+  std::string out = Message;
+  for (const std::string& word : WordsAfterPasswordKeys(ConnectString)) {
+    for (const char quote : {'"', '\''}) {
+      const std::string quoted = quote + word + quote;
+      for (auto at = out.find(quoted); at != std::string::npos; at = out.find(quoted, at + 1))
+        out.replace(at, quoted.size(), std::string(1, quote) + "***" + quote);
+    }
+  }
+  return out;
 }

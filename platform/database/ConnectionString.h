@@ -19,3 +19,8 @@ std::string DefaultOdbcDriver();
 // providers, and a malformed OLE DB string.
 SociConnectTarget TranslateConnectionString(const std::string& Text,
                                             const std::string& OdbcDriver);
+
+// A backend's message about a failed connect may quote pieces of what it was given: libpq
+// names an option it does not know, which can be the half of a password after a blank.
+// Every quoted piece of the message found in the text after a password key is masked.
+std::string HideConnectionSecrets(const std::string& Message, const std::string& ConnectString);

@@ -5,6 +5,7 @@
 #include "platform/text/Windows1252.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -16,37 +17,9 @@ const char* const kRootKey = "hkey_local_machine\\";
 
 std::string UpToNul(const std::string& Text) { return Text.substr(0, Text.find('\0')); }
 
-// UTF-16LE bytes to UTF-8; an odd last byte is dropped.
-std::string Utf16LeToUtf8(const std::string& Bytes) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) {
-    char32_t unit = static_cast<unsigned char>(Bytes[i]) |
-                    (static_cast<unsigned char>(Bytes[i + 1]) << 8);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < Bytes.size()) {
-      const char32_t low = static_cast<unsigned char>(Bytes[i + 2]) |
-                           (static_cast<unsigned char>(Bytes[i + 3]) << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      }
-    }
-    if (unit < 0x80) {
-      out += static_cast<char>(unit);
-    } else if (unit < 0x800) {
-      out += static_cast<char>(0xC0 | (unit >> 6));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else if (unit < 0x10000) {
-      out += static_cast<char>(0xE0 | (unit >> 12));
-      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (unit >> 18));
-      out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
-  return out;
+std::string Utf16LeText(const std::string& Bytes) {
+  return Utf16LeToWindows1252(
+      {reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
 }
 
 std::vector<std::string> LogicalLines(const std::string& Text) {
@@ -93,6 +66,9 @@ std::string HexBytes(const std::string& List) {
   while (std::getline(items, item, ',')) {
     item = TrimBlanks(item);
     if (item.empty()) continue;
+    const auto isHexDigit = [](unsigned char c) { return std::isxdigit(c) != 0; };
+    const bool hexByte = item.size() <= 2 && std::all_of(item.begin(), item.end(), isHexDigit);
+    if (!hexByte) throw RegistryError("Not a registry export file");
     bytes += static_cast<char>(std::stoi(item, nullptr, 16));
   }
   return bytes;
@@ -102,11 +78,9 @@ std::string HexBytes(const std::string& List) {
 class RegFileParser {
  public:
   static RegFileRegistry Parse(const std::string& FileBytes) {
-    bool unicode = false;
     std::string text;
     if (FileBytes.rfind("\xFF\xFE", 0) == 0) {
-      unicode = true;
-      text = Utf8ToWindows1252(Utf16LeToUtf8(FileBytes.substr(2)));
+      text = Utf16LeText(FileBytes.substr(2));
     } else if (FileBytes.rfind("\xEF\xBB\xBF", 0) == 0) {
       text = Utf8ToWindows1252(FileBytes.substr(3));
     } else {
@@ -115,12 +89,13 @@ class RegFileParser {
     RegFileRegistry registry;
     RegFileRegistry::Values* current = nullptr;
     bool header = false;
+    bool unicode = false;  // hex(1) and hex(2) data of version 5.00 are UTF-16LE
     for (const std::string& raw : LogicalLines(text)) {
       const std::string line = TrimBlanks(raw);
       if (line.empty() || line[0] == ';') continue;
       if (!header) {
-        if (line != "REGEDIT4" && line != "Windows Registry Editor Version 5.00")
-          throw RegistryError("Not a registry export file");
+        unicode = line == "Windows Registry Editor Version 5.00";
+        if (line != "REGEDIT4" && !unicode) throw RegistryError("Not a registry export file");
         header = true;
         continue;
       }
@@ -157,7 +132,7 @@ class RegFileParser {
       value = {true, UpToNul(text)};
     } else if (LowerCase(data).rfind("hex(2):", 0) == 0 || LowerCase(data).rfind("hex(1):", 0) == 0) {
       const std::string bytes = HexBytes(data.substr(7));
-      const std::string text = Unicode ? Utf8ToWindows1252(Utf16LeToUtf8(bytes)) : bytes;
+      const std::string text = Unicode ? Utf16LeText(bytes) : bytes;
       value = {true, UpToNul(text)};
     }
     Key[LowerCase(name)] = value;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 using namespace std::string_literals;
 
@@ -32,13 +34,24 @@ TEST(DecryptTextTest, ValuesEncryptedElsewhereComeBackByteForByte) {
 
 TEST(DecryptTextTest, PassedOverCharactersAreAcceptedAndOthersRefused) {
   const CipherKeySetting key = TestCipherKey();
-  EXPECT_EQ(DecryptText("nJtq PzvR\r\n", key), "Data S");
-  for (const std::string& text : {"nJtq.PzvR"s, "nJtq\xE3PzvR"s, "nJtq\0PzvR"s}) {
-    try {
-      DecryptText(text, key);
-      FAIL() << "accepted " << text;
-    } catch (const CipherError& error) {
-      EXPECT_STREQ(error.what(), "Input is not an valid MIME Base 64 Format.");
+  const std::string passedOver = " \t\n\r$()[]{},;:-_\\*\"'";
+  const std::string accepted = passedOver + "=+/0123456789"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const std::string text = "nJtq"s + c + "PzvR";
+    SCOPED_TRACE(code);
+    if (passedOver.find(c) != std::string::npos) {
+      EXPECT_EQ(DecryptText(text, key), "Data S");
+    } else if (accepted.find(c) != std::string::npos) {
+      EXPECT_NO_THROW(DecryptText(text, key));
+    } else {
+      try {
+        DecryptText(text, key);
+        FAIL() << "accepted";
+      } catch (const CipherError& error) {
+        EXPECT_STREQ(error.what(), "Input is not an valid MIME Base 64 Format.");
+      }
     }
   }
 }
@@ -67,6 +80,9 @@ TEST(UnscrambleKeyTest, SwapsInOrderThenLowersEveryCodeByTheShift) {
       {"AB", 1, "@A"},       // two characters keep their order
       {"ABCDE", 0, "EACDB"},
       {"A", -1, "B"},
+      {"AB", 256 * 3 + 2, "?@"},  // only the shift mod 256 counts, whatever its size
+      {"A", std::numeric_limits<long long>::min(), "A"},
+      {"A", std::numeric_limits<long long>::max(), "B"},
       {FromHex(kScrambledKeyHex), 77, FromHex(kKeyTextHex)},
   };
   for (const Case& c : cases) {

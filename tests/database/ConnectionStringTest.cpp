@@ -23,6 +23,9 @@ TEST(ConnectionStringTest, SociUrlsStandAndOleDbStringsBecomeOdbc) {
       {"Provider=MSOLEDBSQL;Data Source=srv;Password=\"a;b\"\"c\";User ID='x y'", "odbc",
        "DRIVER=Drv;Server=srv;PWD={a;b\"c};UID=x y;"},
       {"Data Source=srv;Initial Catalog=db", "odbc", "DRIVER=Drv;Server=srv;Database=db;"},
+      // No value can end early and add keys: braces where a value needs them.
+      {"Data Source=\"srv;Port=1\";Password=a}b={c;User ID=\"{sa\"", "odbc",
+       "DRIVER=Drv;Server={srv;Port=1};PWD=a}b={c;UID={{sa};"},
   };
   for (const Translation& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -45,7 +48,8 @@ TEST(ConnectionStringTest, FreeTdsIsToldTheCharacterSet) {
 
 TEST(ConnectionStringTest, RefusesWhatNoProviderTakes) {
   for (const char* text : {"", "   ", "Provider=MSDASQL;Data Source=x",
-                           "Provider=SQLOLEDB;Password=\"open", "Provider=SQLOLEDB;junk"}) {
+                           "Provider=SQLOLEDB;Password=\"open", "Provider=SQLOLEDB;junk",
+                           "Data Source=srv;Password=\"p};Server=evil;x={\""}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(TranslateConnectionString(text, "Drv"), DatabaseError);
   }

@@ -39,6 +39,24 @@ TEST(ConnectionTest, ConnectsOnFirstUseAndAsksTheHookBeforeEveryConnect) {
   EXPECT_EQ(hook.Calls, 2);
 }
 
+TEST(ConnectionTest, AFailedConnectQuotesNoPieceOfThePassword) {
+  // libpq takes the half of the password after the blank for an option and names it.
+  for (const char* text : {"postgresql://host=127.0.0.1 port=1 user=u password=SEC RET4",
+                           "postgresql://host=127.0.0.1 port=1 password=SEC \"RET4",
+                           "postgresql://host=127.0.0.1 port=1 password=SEC RET4=x"}) {
+    CountingHook hook{text};
+    Connection connection(hook.Hook(), DefaultOdbcDriver());
+    try {
+      connection.Execute("SELECT 1", {});
+      FAIL() << "connected with " << text;
+    } catch (const DatabaseError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.find("RET4"), std::string::npos) << message;
+      EXPECT_NE(message.find("Cannot establish connection"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST(ConnectionTest, TextWrittenThroughOdbcReadsTheSameThroughSQLite) {
   TestDatabase database(TestBackend::OdbcSQLite);
   const std::string text = "Cart\xE3o \x80";
@@ -56,30 +74,52 @@ TEST(ConnectionTest, TextWrittenThroughOdbcReadsTheSameThroughSQLite) {
   EXPECT_EQ(rows[0].Field(0).AsText(), text);
 }
 
+// One setting of the libpq settings "host=... port=... user=... password=...".
+std::string SettingOf(const std::string& Settings, const std::string& Key) {
+  const auto start = Settings.find(Key + "=") + Key.size() + 1;
+  return Settings.substr(start, Settings.find(' ', start) - start);
+}
+
 TEST(ConnectionTest, ConnectsAgainAfterThePostgresServerRestarted) {
   VEK_REQUIRE_TEST_BACKEND(TestBackend::PostgreSQL);
   PrivatePostgresServer server;
+  const std::string settings = server.Settings();
   Connection([&](Connection& c) {
-    c.SetConnectionString("postgresql://" + server.Settings() + " dbname=postgres");
+    c.SetConnectionString("postgresql://" + settings + " dbname=postgres");
   }, DefaultOdbcDriver()).Execute("CREATE DATABASE pos", {});
-  CountingHook hook{"postgresql://" + server.Settings() + " dbname=pos"};
-  Connection connection(hook.Hook(), DefaultOdbcDriver());
-  connection.Execute("CREATE TABLE CATRACA (CDFILIAL VARCHAR(4), DSENDIPCAT VARCHAR(3))", {});
-  connection.Execute("INSERT INTO CATRACA VALUES (:F, :N)", {{"F", "0001"}, {"N", "001"}});
+  Connection setup(
+      [&](Connection& c) { c.SetConnectionString("postgresql://" + settings + " dbname=pos"); },
+      DefaultOdbcDriver());
+  setup.Execute("CREATE TABLE CATRACA (CDFILIAL VARCHAR(4), DSENDIPCAT VARCHAR(3))", {});
+  setup.Execute("INSERT INTO CATRACA VALUES (:F, :N)", {{"F", "0001"}, {"N", "001"}});
+  setup.Close();
 
-  server.Restart();
-  try {
-    connection.Query("SELECT DSENDIPCAT FROM CATRACA WHERE CDFILIAL = :F", {{"F", "0001"}});
-    FAIL() << "the statement ran on a connection whose server had restarted";
-  } catch (const DatabaseError& error) {
-    EXPECT_TRUE(error.ConnectionLost()) << error.what();
+  // Directly, and through ODBC as the point-of-sale server is reached.
+  const std::string urls[] = {
+      "postgresql://" + settings + " dbname=pos",
+      "odbc://DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=" + SettingOf(settings, "port") +
+          ";Database=pos;Uid=" + SettingOf(settings, "user") +
+          ";Pwd=" + SettingOf(settings, "password") + ";"};
+  const std::string select = "SELECT DSENDIPCAT FROM CATRACA WHERE CDFILIAL = :F";
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url.substr(0, url.find(':')));
+    CountingHook hook{url};
+    Connection connection(hook.Hook(), DefaultOdbcDriver());
+    ASSERT_EQ(connection.Query(select, {{"F", "0001"}}).size(), 1u);
+
+    server.Restart();
+    try {
+      connection.Query(select, {{"F", "0001"}});
+      FAIL() << "the statement ran on a connection whose server had restarted";
+    } catch (const DatabaseError& error) {
+      EXPECT_TRUE(error.ConnectionLost()) << error.what();
+    }
+    EXPECT_FALSE(connection.Connected());
+
+    const auto rows = connection.Query(select, {{"F", "0001"}});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Field("DSENDIPCAT").AsText(), "001");
+    EXPECT_EQ(hook.Calls, 2);
   }
-  EXPECT_FALSE(connection.Connected());
-
-  const auto rows =
-      connection.Query("SELECT DSENDIPCAT FROM CATRACA WHERE CDFILIAL = :F", {{"F", "0001"}});
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].Field("DSENDIPCAT").AsText(), "001");
-  EXPECT_EQ(hook.Calls, 2);
 }
 }  // namespace

@@ -41,6 +41,13 @@ TEST(RegFileRegistryTest, StringAndExpandableValuesInBothFormats) {
       "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n"
       "\"StringConex\"=hex(2):41,42,00\n";
   EXPECT_EQ(ReadValue(ansiExpand), "AB");
+
+  // Version 5.00 keeps hex(1) and hex(2) data in UTF-16LE also in a file saved as UTF-8.
+  const std::string version5Utf8 =
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n"
+      "\"StringConex\"=hex(1):41,00,42,00,00,00\n";
+  EXPECT_EQ(ReadValue(version5Utf8), "AB");
 }
 
 TEST(RegFileRegistryTest, OtherTypesAreTheRegistryError) {
@@ -78,5 +85,11 @@ TEST(RegFileRegistryTest, TheThirtyTwoBitViewOfAnExportFromSixtyFourBitWindows) 
 
 TEST(RegFileRegistryTest, AFileThatIsNoRegistryExportIsAnError) {
   EXPECT_THROW(RegFileRegistry::FromText("[Cipher]\nShift=1\n"), RegistryError);
+  for (const char* hex : {"4z,00", "141,00", "-1"}) {
+    SCOPED_TRACE(hex);
+    EXPECT_THROW(RegFileRegistry::FromText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\A]\n"
+                                           "\"StringConex\"=hex(2):"s + hex + "\n"),
+                 RegistryError);
+  }
 }
 }  // namespace
