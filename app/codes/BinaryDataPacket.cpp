@@ -2,6 +2,9 @@
 
 #include "app/codes/BinaryFields.h"
 #include "app/codes/ByteCursor.h"
+#include "app/codes/ChangeLogChains.h"
+
+#include <algorithm>
 
 namespace codes {
 namespace {
@@ -40,16 +43,49 @@ Header ReadHeader(ByteCursor& cursor)
     return header;
 }
 
-struct StoredRow {
-    std::size_t Offset = 0;
-    std::uint8_t Status = 0;
-};
+// The chains of the last CHANGE_LOG property, read straight from its elements.
+ChangeLogChains ChainsOfProperty(const std::optional<BinaryProperty>& changeLog, std::uint32_t rowCount)
+{
+    ChangeLogChains chains(rowCount);
+    if (changeLog) {
+        const std::uint32_t size = ArrayElementSize(*changeLog);
+        ByteCursor elements(changeLog->Value);
+        while (elements.Remaining() >= 3 * std::size_t{size}) {
+            const auto newRow = static_cast<std::uint32_t>(elements.Unsigned(size));
+            const auto oldRow = static_cast<std::uint32_t>(elements.Unsigned(size));
+            elements.Unsigned(size);  // action
+            chains.Add(newRow, oldRow);
+        }
+    }
+    chains.Complete();
+    return chains;
+}
 
-// The texts of one stored row; a field marked unchanged keeps the value of the version it
-// replaces, found by walking back the change log's chain (each version read once).
+// The offsets of the given rows, found by stepping over the rows again from the first one; rows
+// are not kept while the packet is first read, so a packet of many tiny rows stays small.
+std::vector<std::size_t> RowOffsets(ByteCursor& cursor, const std::vector<BinaryColumn>& columns,
+                                    const std::vector<std::size_t>& rows)
+{
+    std::vector<std::size_t> wanted = rows;
+    std::ranges::sort(wanted);
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<std::size_t> wantedOffsets(wanted.size());
+    std::vector<RowField> fields;
+    for (std::size_t row = 0, next = 0; next < wanted.size(); ++row) {
+        if (row == wanted[next])
+            wantedOffsets[next++] = cursor.Position();
+        ReadRow(cursor, columns, fields);
+    }
+    std::vector<std::size_t> offsets;
+    for (std::size_t row : rows)
+        offsets.push_back(wantedOffsets[static_cast<std::size_t>(std::ranges::lower_bound(wanted, row) - wanted.begin())]);
+    return offsets;
+}
+
+// The texts of a record from its versions, the current one first; a field marked unchanged keeps
+// the value of the version it replaces.
 std::vector<std::optional<std::string>> RecordTexts(ByteCursor& cursor, const std::vector<BinaryColumn>& columns,
-                                                    const std::vector<StoredRow>& rows,
-                                                    const std::vector<std::size_t>& replaced, std::size_t row)
+                                                    const std::vector<std::size_t>& versionOffsets)
 {
     std::vector<std::optional<std::string>> texts(columns.size());
     std::vector<std::size_t> pending;
@@ -58,8 +94,10 @@ std::vector<std::optional<std::string>> RecordTexts(ByteCursor& cursor, const st
             pending.push_back(column);
     }
     std::vector<RowField> fields;
-    for (std::size_t step = 0; step <= rows.size() && !pending.empty(); ++step) {
-        cursor.Seek(rows[row].Offset);
+    for (std::size_t offset : versionOffsets) {
+        if (pending.empty())
+            break;
+        cursor.Seek(offset);
         ReadRow(cursor, columns, fields);
         std::vector<std::size_t> stillPending;
         for (std::size_t column : pending) {
@@ -70,9 +108,6 @@ std::vector<std::optional<std::string>> RecordTexts(ByteCursor& cursor, const st
                 stillPending.push_back(column);
         }
         pending = std::move(stillPending);
-        if (replaced[row] == row)
-            break;
-        row = replaced[row];
     }
     return texts;
 }
@@ -89,12 +124,14 @@ DataPacket ReadBinaryDataPacket(std::span<const std::uint8_t> bytes)
     for (std::uint16_t index = 0; index < header.ColumnCount; ++index)
         columns.push_back(ReadColumn(cursor));
 
-    std::vector<std::uint32_t> changeLog;
+    std::optional<BinaryProperty> changeLog;
     const std::uint16_t propertyCount = cursor.U16();
     for (std::uint16_t index = 0; index < propertyCount; ++index) {
-        const BinaryProperty property = ReadProperty(cursor);
-        if (property.Name == "CHANGE_LOG")
-            changeLog = ArrayElements(property);
+        BinaryProperty property = ReadProperty(cursor);
+        if (property.Name == "CHANGE_LOG") {
+            ArrayElementSize(property);  // refused here, whether or not a later one replaces it
+            changeLog = std::move(property);
+        }
     }
 
     if ((header.Flags & kFirstRowOffsetValid) != 0) {
@@ -103,27 +140,25 @@ DataPacket ReadBinaryDataPacket(std::span<const std::uint8_t> bytes)
         cursor.Seek(header.FirstRowOffset);
     }
 
-    // Every row is read, so a packet cut short anywhere is refused as the engine refuses it.
-    std::vector<StoredRow> rows;
-    std::vector<std::uint8_t> statuses;
+    // Every row is read, so a packet cut short anywhere is refused as the engine refuses it, but
+    // nothing is kept per row: the first record is chosen as the rows go by.
+    const std::size_t firstRowOffset = cursor.Position();
+    FirstRecordChooser chooser(ChainsOfProperty(changeLog, header.RowCount));
     std::vector<RowField> fields;
-    for (std::uint32_t index = 0; index < header.RowCount; ++index) {
-        const std::size_t offset = cursor.Position();
-        const std::uint8_t status = ReadRow(cursor, columns, fields);
-        rows.push_back({offset, status});
-        statuses.push_back(status);
-    }
+    for (std::uint32_t index = 0; index < header.RowCount; ++index)
+        chooser.Offer(index, ReadRow(cursor, columns, fields));
 
     DataPacket packet;
     for (const BinaryColumn& column : columns)
         packet.Fields.push_back({column.Name, ReadsAsText(column)});
 
-    const std::optional<std::size_t> first = FirstRecordRow(statuses, changeLog);
+    const std::optional<std::size_t> first = chooser.Row();
     if (!first)
         return packet;
-    const std::vector<std::size_t> replaced = ReplacedRows(rows.size(), changeLog);
+    cursor.Seek(firstRowOffset);
+    const std::vector<std::size_t> versionOffsets = RowOffsets(cursor, columns, chooser.Chains().Versions(*first));
     packet.HasRecord = true;
-    packet.FirstRecord = RecordTexts(cursor, columns, rows, replaced, *first);
+    packet.FirstRecord = RecordTexts(cursor, columns, versionOffsets);
     return packet;
 }
 

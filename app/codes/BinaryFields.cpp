@@ -128,17 +128,12 @@ BinaryColumn ReadColumn(ByteCursor& cursor)
     return column;
 }
 
-std::vector<std::uint32_t> ArrayElements(const BinaryProperty& property)
+std::uint32_t ArrayElementSize(const BinaryProperty& property)
 {
     const std::uint32_t size = Size(property.TypeWord);
     if (!IsIntegerSize(size) || (property.TypeWord & kArray) == 0)
         throw DataPacketError("property is not an array of numbers");
-    ByteCursor cursor(property.Value);
-    std::vector<std::uint32_t> elements;
-    elements.reserve(property.Value.size() / size);
-    while (cursor.Remaining() >= size)
-        elements.push_back(static_cast<std::uint32_t>(cursor.Unsigned(size)));
-    return elements;
+    return size;
 }
 
 std::uint8_t ReadRow(ByteCursor& cursor, const std::vector<BinaryColumn>& columns, std::vector<RowField>& fields)

@@ -35,8 +35,8 @@ BinaryProperty ReadProperty(ByteCursor& cursor);
 // Refuses kinds whose data we cannot step over (nested tables, arrays, unknown codes).
 BinaryColumn ReadColumn(ByteCursor& cursor);
 
-// The unsigned elements of an array property (CHANGE_LOG).
-std::vector<std::uint32_t> ArrayElements(const BinaryProperty& property);
+// The width of each element of an array of unsigned numbers (CHANGE_LOG); refuses any other property.
+std::uint32_t ArrayElementSize(const BinaryProperty& property);
 
 // Reads one stored row into fields (one per column) and gives its status byte.
 std::uint8_t ReadRow(ByteCursor& cursor, const std::vector<BinaryColumn>& columns, std::vector<RowField>& fields);

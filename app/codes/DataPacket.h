@@ -38,13 +38,4 @@ std::optional<std::string> FieldText(const DataPacket& packet, std::string_view 
 // Reads a whole packet in either form, told apart by its first bytes. Throws DataPacketError.
 DataPacket ReadDataPacket(std::span<const std::uint8_t> bytes);
 
-// The row shown first: the first visible row in the order of the first versions of the change
-// log's chains. Statuses are the stored rows' states; the change log holds triples of new row,
-// old row and action, rows counted from 1. Nothing when no row is visible.
-std::optional<std::size_t> FirstRecordRow(std::span<const std::uint8_t> statuses,
-                                          std::span<const std::uint32_t> changeLog);
-
-// For each stored row, the row whose version it replaces (counted from 0), or the row itself.
-std::vector<std::size_t> ReplacedRows(std::size_t rowCount, std::span<const std::uint32_t> changeLog);
-
 } // namespace codes

@@ -1,11 +1,14 @@
 #include "app/codes/XmlDataPacket.h"
 
+#include "app/codes/ChangeLogChains.h"
 #include "app/codes/XmlText.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -18,16 +21,13 @@ struct XmlField {
     bool IsText = false;
 };
 
-struct XmlRow {
-    std::uint8_t Status = 0;
-    std::vector<std::pair<std::size_t, QString>> Values;  // only the fields present: absent is NULL
-};
-
-struct XmlPacket {
+struct XmlMetadata {
     std::vector<XmlField> Fields;
     std::vector<std::uint32_t> ChangeLog;
-    std::vector<XmlRow> Rows;
 };
+
+// Called with each ROW's attributes in order, the fields read so far at hand; false ends the reading.
+using RowVisitor = std::function<bool(const QXmlStreamAttributes& attributes)>;
 
 bool ReadsAsText(const QString& fieldType, const QString& subtype)
 {
@@ -70,7 +70,7 @@ std::vector<std::uint32_t> ChangeLogNumbers(const QString& text)
     return numbers;
 }
 
-void ReadMetadata(QXmlStreamReader& xml, XmlPacket& packet)
+void ReadMetadata(QXmlStreamReader& xml, XmlMetadata& packet)
 {
     while (xml.readNextStartElement()) {
         if (xml.name() == u"FIELDS") {
@@ -102,43 +102,36 @@ std::uint8_t RowState(const QXmlStreamAttributes& attributes)
     return static_cast<std::uint8_t>(state);
 }
 
-void ReadRows(QXmlStreamReader& xml, XmlPacket& packet)
+// False when the visitor ended the reading.
+bool ReadRows(QXmlStreamReader& xml, const RowVisitor& onRow)
 {
-    QHash<QString, std::size_t> fieldOfAttribute;
-    for (std::size_t index = packet.Fields.size(); index > 0; --index)
-        fieldOfAttribute.insert(packet.Fields[index - 1].AttributeName, index - 1);
-
     while (xml.readNextStartElement()) {
         if (xml.name() != u"ROW") {
             xml.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes attributes = xml.attributes();
-        XmlRow row;
-        row.Status = RowState(attributes);
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            const auto found = fieldOfAttribute.constFind(attribute.qualifiedName().toString());
-            if (found != fieldOfAttribute.constEnd() && packet.Fields[*found].IsText)
-                row.Values.emplace_back(*found, attribute.value().toString());
-        }
-        packet.Rows.push_back(std::move(row));
+        if (!onRow(xml.attributes()))
+            return false;
         xml.skipCurrentElement();  // nested rows belong to nested fields
     }
+    return true;
 }
 
-XmlPacket ReadDocument(const QString& text)
+// Reads the metadata into metadata as it comes and hands every ROW to onRow. Throws when the
+// document is malformed, unless onRow ended the reading before the fault.
+void ReadDocument(const QString& text, XmlMetadata& metadata, const RowVisitor& onRow)
 {
     QXmlStreamReader xml(text);
-    XmlPacket packet;
     if (!xml.readNextStartElement() || xml.name() != u"DATAPACKET")
         throw DataPacketError("not an XML data packet");
     bool hasMetadata = false;
     while (xml.readNextStartElement()) {
         if (xml.name() == u"METADATA") {
             hasMetadata = true;
-            ReadMetadata(xml, packet);
+            ReadMetadata(xml, metadata);
         } else if (xml.name() == u"ROWDATA") {
-            ReadRows(xml, packet);
+            if (!ReadRows(xml, onRow))
+                return;
         } else {
             xml.skipCurrentElement();
         }
@@ -149,31 +142,113 @@ XmlPacket ReadDocument(const QString& text)
         throw DataPacketError("malformed XML data packet: " + xml.errorString().toStdString());
     if (!hasMetadata)
         throw DataPacketError("XML data packet without METADATA");
-    return packet;
+}
+
+// The fields by the name of their attribute in a ROW; of two fields of the same name, the first.
+class FieldsByAttribute {
+public:
+    // Made again only when fields were added since, so a row costs no more than its attributes.
+    const QHash<QString, std::size_t>& For(const std::vector<XmlField>& fields)
+    {
+        if (indexed_ != fields.size()) {
+            fieldOfAttribute_.clear();
+            for (std::size_t index = fields.size(); index > 0; --index)
+                fieldOfAttribute_.insert(fields[index - 1].AttributeName, index - 1);
+            indexed_ = fields.size();
+        }
+        return fieldOfAttribute_;
+    }
+
+private:
+    QHash<QString, std::size_t> fieldOfAttribute_;
+    std::size_t indexed_ = 0;
+};
+
+// The values of a ROW's text fields, by the fields known when the row came.
+std::vector<std::optional<std::string>> RecordTexts(const QXmlStreamAttributes& attributes,
+                                                    const std::vector<XmlField>& fields, FieldsByAttribute& index)
+{
+    const QHash<QString, std::size_t>& fieldOfAttribute = index.For(fields);
+    std::vector<std::optional<std::string>> texts(fields.size());
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const auto found = fieldOfAttribute.constFind(attribute.qualifiedName().toString());
+        if (found != fieldOfAttribute.constEnd() && fields[*found].IsText)
+            texts[*found] = Windows1252FromQString(attribute.value().toString());
+    }
+    return texts;
+}
+
+// The values of the row that looks first while the rows go by, judged by the change log read
+// before them: the first record, unless the log names rows beyond the last or comes after rows.
+class LikelyFirstRecord {
+public:
+    void Offer(std::size_t row, std::uint8_t status, const QXmlStreamAttributes& attributes, const XmlMetadata& metadata)
+    {
+        if (!chooser_)
+            chooser_.emplace(ChainsOfLog(metadata.ChangeLog, UINT32_MAX));
+        if (chooser_->Offer(row, status))
+            texts_ = RecordTexts(attributes, metadata.Fields, index_);
+    }
+
+    std::optional<std::size_t> Row() const { return chooser_ ? chooser_->Row() : std::nullopt; }
+    std::vector<std::optional<std::string>>& Texts() { return texts_; }
+
+private:
+    std::optional<FirstRecordChooser> chooser_;
+    FieldsByAttribute index_;
+    std::vector<std::optional<std::string>> texts_;
+};
+
+// The values of the given row, read again from the start of the document.
+std::vector<std::optional<std::string>> TextsOfRow(const QString& text, std::size_t wanted)
+{
+    XmlMetadata fieldsSoFar;
+    FieldsByAttribute index;
+    std::vector<std::optional<std::string>> texts;
+    std::size_t row = 0;
+    ReadDocument(text, fieldsSoFar, [&](const QXmlStreamAttributes& attributes) {
+        if (row++ != wanted)
+            return true;
+        texts = RecordTexts(attributes, fieldsSoFar.Fields, index);
+        return false;
+    });
+    return texts;
 }
 
 } // namespace
 
 DataPacket ReadXmlDataPacket(std::span<const std::uint8_t> bytes)
 {
-    const XmlPacket xmlPacket = ReadDocument(XmlDocumentText(bytes));
+    const QString text = XmlDocumentText(bytes);
+
+    // One reading checks the whole document, keeps one state byte per row and takes the values of
+    // the row that looks first; the document is read again only when the whole log says otherwise.
+    XmlMetadata metadata;
+    std::vector<std::uint8_t> statuses;
+    LikelyFirstRecord likely;
+    ReadDocument(text, metadata, [&](const QXmlStreamAttributes& attributes) {
+        if (statuses.size() == UINT32_MAX)
+            throw DataPacketError("too many rows");
+        const std::uint8_t status = RowState(attributes);
+        likely.Offer(statuses.size(), status, attributes, metadata);
+        statuses.push_back(status);
+        return true;
+    });
 
     DataPacket packet;
-    for (const XmlField& field : xmlPacket.Fields)
+    for (const XmlField& field : metadata.Fields)
         packet.Fields.push_back({field.Name, field.IsText});
 
-    std::vector<std::uint8_t> statuses;
-    statuses.reserve(xmlPacket.Rows.size());
-    for (const XmlRow& row : xmlPacket.Rows)
-        statuses.push_back(row.Status);
-    const std::optional<std::size_t> first = FirstRecordRow(statuses, xmlPacket.ChangeLog);
+    FirstRecordChooser chooser(ChainsOfLog(metadata.ChangeLog, static_cast<std::uint32_t>(statuses.size())));
+    for (std::size_t row = 0; row < statuses.size(); ++row)
+        chooser.Offer(row, statuses[row]);
+    const std::optional<std::size_t> first = chooser.Row();
     if (!first)
         return packet;
 
     packet.HasRecord = true;
-    packet.FirstRecord.assign(xmlPacket.Fields.size(), std::nullopt);
-    for (const auto& [field, value] : xmlPacket.Rows[*first].Values)
-        packet.FirstRecord[field] = Windows1252FromQString(value);
+    packet.FirstRecord = likely.Row() == first ? std::move(likely.Texts()) : TextsOfRow(text, *first);
+    packet.FirstRecord.resize(metadata.Fields.size());
     return packet;
 }
 

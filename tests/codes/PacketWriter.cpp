@@ -182,6 +182,14 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
+std::uint64_t StoredRowCount(const Packet& packet)
+{
+    std::uint64_t count = 0;
+    for (const Row& row : packet.Rows)
+        count += row.Copies;
+    return count;
+}
+
 } // namespace
 
 std::string Windows1252(const std::string& utf8)
@@ -221,13 +229,17 @@ std::vector<std::uint8_t> BinaryPacket(const Packet& packet)
     const std::uint32_t headerSize = 24 + packet.HeaderPadding;
     PutUnsigned(out, headerSize, 4);
     PutUnsigned(out, packet.Fields.size(), 2);
-    PutUnsigned(out, packet.Rows.size(), 4);
+    PutUnsigned(out, StoredRowCount(packet), 4);
     PutUnsigned(out, packet.WithFirstRowOffset ? 3 : 1, 4);
     PutUnsigned(out, packet.WithFirstRowOffset ? headerSize + metadata.size() : 0, 2);
     out.resize(headerSize, 0);
     out.insert(out.end(), metadata.begin(), metadata.end());
-    for (const Row& row : packet.Rows)
-        PutRow(out, packet, row);
+    for (const Row& row : packet.Rows) {
+        Bytes stored;
+        PutRow(stored, packet, row);
+        for (std::uint32_t copy = 0; copy < row.Copies; ++copy)
+            out.insert(out.end(), stored.begin(), stored.end());
+    }
     return out;
 }
 
@@ -250,15 +262,17 @@ std::vector<std::uint8_t> XmlPacket(const Packet& packet, XmlEncoding encoding)
     }
     xml += " LCID=\"1046\"/></METADATA><ROWDATA>";
     for (const Row& row : packet.Rows) {
-        xml += "<ROW";
+        std::string stored = "<ROW";
         if (row.Status != 0)
-            xml += " RowState=\"" + std::to_string(row.Status) + "\"";
+            stored += " RowState=\"" + std::to_string(row.Status) + "\"";
         for (std::size_t index = 0; index < packet.Fields.size(); ++index) {
             if (row.Values.at(index))
-                xml += " " + packet.Fields[index].Name + "=\"" +
-                       Escaped(utf8 ? *row.Values[index] : Windows1252(*row.Values[index])) + "\"";
+                stored += " " + packet.Fields[index].Name + "=\"" +
+                          Escaped(utf8 ? *row.Values[index] : Windows1252(*row.Values[index])) + "\"";
         }
-        xml += "/>";
+        stored += "/>";
+        for (std::uint32_t copy = 0; copy < row.Copies; ++copy)
+            xml += stored;
     }
     xml += "</ROWDATA></DATAPACKET>";
     return Bytes(xml.begin(), xml.end());

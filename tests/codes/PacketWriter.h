@@ -32,6 +32,7 @@ struct Row {
     std::uint8_t Status = 0;
     std::vector<std::optional<std::string>> Values;  // UTF-8 texts, one per field; nothing is NULL
     std::set<std::size_t> Unchanged;                 // binary form only: fields marked unchanged
+    std::uint32_t Copies = 1;                        // stored this many times, one after another
 };
 
 struct Packet {

@@ -38,6 +38,16 @@ struct PacketCase {
     std::string CashRegister;
 };
 
+// Row 1 hidden, rows 2 and 3 shown; the link repeated many times, then the last one.
+Packet RelinkedPacket(const std::vector<std::uint32_t>& repeated, const std::vector<std::uint32_t>& last)
+{
+    Packet packet{{kBranch, kCashRegister}, {{1, {"0001", "001"}, {}}, {0, {"0002", "002"}, {}}, {8, {"0003", "003"}, {}}}, {}};
+    for (int copy = 0; copy < 3000; ++copy)
+        packet.ChangeLog.insert(packet.ChangeLog.end(), repeated.begin(), repeated.end());
+    packet.ChangeLog.insert(packet.ChangeLog.end(), last.begin(), last.end());
+    return packet;
+}
+
 std::vector<PacketCase> Cases()
 {
     return {
@@ -53,6 +63,14 @@ std::vector<PacketCase> Cases()
         {"change log: a deleted first row",
          {{kBranch, kCashRegister}, {{6, {"0001", "001"}, {}}, {4, {"0002", "002"}, {}}}, {1, 0, 4, 2, 0, 2}},
          "0002", "002"},
+        {"change log: a link to a row beyond the last is ignored",
+         {{kBranch, kCashRegister}, {{0, {"0001", "001"}, {}}, {0, {"0002", "002"}, {}}}, {1, 9, 8}}, "0001", "001"},
+        {"change log: a later link of the same row wins", RelinkedPacket({3, 3, 8}, {3, 1, 8}), "0003", "003"},
+        {"change log: a later link of a row to itself undoes the earlier ones", RelinkedPacket({3, 1, 8}, {3, 3, 8}),
+         "0002", "002"},
+        {"change log: a loop in a damaged log",
+         {{kBranch, kCashRegister}, {{8, {"0001", "001"}, {}}, {8, {"0002", "002"}, {}}}, {1, 2, 8, 2, 1, 8}},
+         "0001", "001"},
         {"NULL CDCAIXA", {{kBranch, kCashRegister}, {{0, {"0003", std::nullopt}, {}}}, {}}, "0003", ""},
         {"empty texts", {{kBranch, kCashRegister}, {{0, {"", ""}, {}}}, {}}, "", ""},
         {"no CDCAIXA field keeps the branch", {{kBranch}, {{0, {"0003"}, {}}}, {}}, "0003", ""},
