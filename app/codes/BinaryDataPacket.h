@@ -11,4 +11,4 @@ namespace codes {
 // Throws DataPacketError.
 DataPacket ReadBinaryDataPacket(std::span<const std::uint8_t> bytes);
 
-} // namespace codes
+}  // namespace codes

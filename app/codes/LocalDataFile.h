@@ -21,4 +21,4 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 // The data packet of a client-data-set file; nothing when it cannot be read or is not one.
 std::optional<DataPacket> LoadDataPacketFile(const std::filesystem::path& path);
 
-} // namespace codes
+}  // namespace codes

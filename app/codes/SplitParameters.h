@@ -13,4 +13,4 @@ using ParameterSlots = std::array<std::string, 10>;
 // "_" or when there is an eleventh field; the slots filled before that keep their texts.
 bool SplitParameters(std::string_view argument, ParameterSlots& slots);
 
-} // namespace codes
+}  // namespace codes

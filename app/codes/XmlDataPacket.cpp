@@ -16,240 +16,218 @@ namespace codes {
 namespace {
 
 struct XmlField {
-    QString AttributeName;  // names the field's attribute in every ROW
-    std::string Name;
-    bool IsText = false;
+  QString AttributeName;  // names the field's attribute in every ROW
+  std::string Name;
+  bool IsText = false;
 };
 
 struct XmlMetadata {
-    std::vector<XmlField> Fields;
-    std::vector<std::uint32_t> ChangeLog;
+  std::vector<XmlField> Fields;
+  std::vector<std::uint32_t> ChangeLog;
 };
 
-// Called with each ROW's attributes in order, the fields read so far at hand; false ends the reading.
+// Called with each ROW's attributes in order, the fields read so far at hand; false ends the
+// reading.
 using RowVisitor = std::function<bool(const QXmlStreamAttributes& attributes)>;
 
-bool ReadsAsText(const QString& fieldType, const QString& subtype)
-{
-    constexpr std::u16string_view kTextTypes[] = {u"string", u"string.uni", u"i1",  u"i2",  u"i4",
-                                                  u"i8",     u"ui1",        u"ui2", u"ui4", u"ui8"};
-    if (std::ranges::any_of(kTextTypes, [&](std::u16string_view type) { return fieldType == QStringView(type); }))
-        return true;
-    return fieldType == u"bin.hex" && (subtype == u"Text" || subtype == u"WideText");
+bool ReadsAsText(const QString& fieldType, const QString& subtype) {
+  constexpr std::u16string_view kTextTypes[] = {u"string", u"string.uni", u"i1",  u"i2",  u"i4",
+                                                u"i8",     u"ui1",        u"ui2", u"ui4", u"ui8"};
+  if (std::ranges::any_of(kTextTypes,
+                          [&](std::u16string_view type) { return fieldType == QStringView(type); }))
+    return true;
+  return fieldType == u"bin.hex" && (subtype == u"Text" || subtype == u"WideText");
 }
 
-XmlField ReadField(QXmlStreamReader& xml)
-{
-    const QXmlStreamAttributes attributes = xml.attributes();
-    XmlField field;
-    field.AttributeName = attributes.value(QLatin1String("attrname")).toString();
-    if (field.AttributeName.isEmpty())
-        throw DataPacketError("FIELD without attrname");
-    const QString realName = attributes.hasAttribute(QLatin1String("fieldname"))
-                                 ? attributes.value(QLatin1String("fieldname")).toString()
-                                 : field.AttributeName;
-    field.Name = Windows1252FromQString(realName);
-    const QString fieldType = attributes.value(QLatin1String("fieldtype")).toString();
-    if (fieldType == u"nested")
-        throw DataPacketError("nested fields are not read");
-    field.IsText = ReadsAsText(fieldType, attributes.value(QLatin1String("SUBTYPE")).toString());
-    xml.skipCurrentElement();
-    return field;
+XmlField ReadField(QXmlStreamReader& xml) {
+  const QXmlStreamAttributes attributes = xml.attributes();
+  XmlField field;
+  field.AttributeName = attributes.value(QLatin1String("attrname")).toString();
+  if (field.AttributeName.isEmpty()) throw DataPacketError("FIELD without attrname");
+  const QString realName = attributes.hasAttribute(QLatin1String("fieldname"))
+                               ? attributes.value(QLatin1String("fieldname")).toString()
+                               : field.AttributeName;
+  field.Name = Windows1252FromQString(realName);
+  const QString fieldType = attributes.value(QLatin1String("fieldtype")).toString();
+  if (fieldType == u"nested") throw DataPacketError("nested fields are not read");
+  field.IsText = ReadsAsText(fieldType, attributes.value(QLatin1String("SUBTYPE")).toString());
+  xml.skipCurrentElement();
+  return field;
 }
 
-std::vector<std::uint32_t> ChangeLogNumbers(const QString& text)
-{
-    std::vector<std::uint32_t> numbers;
-    for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const uint number = word.trimmed().toUInt(&ok);
-        if (!ok)
-            throw DataPacketError("malformed CHANGE_LOG");
-        numbers.push_back(number);
-    }
-    return numbers;
-}
-
-void ReadMetadata(QXmlStreamReader& xml, XmlMetadata& packet)
-{
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"FIELDS") {
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"FIELD")
-                    packet.Fields.push_back(ReadField(xml));
-                else
-                    xml.skipCurrentElement();
-            }
-        } else if (xml.name() == u"PARAMS") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            if (attributes.hasAttribute(QLatin1String("CHANGE_LOG")))
-                packet.ChangeLog = ChangeLogNumbers(attributes.value(QLatin1String("CHANGE_LOG")).toString());
-            xml.skipCurrentElement();
-        } else {
-            xml.skipCurrentElement();
-        }
-    }
-}
-
-std::uint8_t RowState(const QXmlStreamAttributes& attributes)
-{
-    if (!attributes.hasAttribute(QLatin1String("RowState")))
-        return 0;
+std::vector<std::uint32_t> ChangeLogNumbers(const QString& text) {
+  std::vector<std::uint32_t> numbers;
+  for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
     bool ok = false;
-    const uint state = attributes.value(QLatin1String("RowState")).toUInt(&ok);
-    if (!ok || state > 0xFF)
-        throw DataPacketError("malformed RowState");
-    return static_cast<std::uint8_t>(state);
+    const uint number = word.trimmed().toUInt(&ok);
+    if (!ok) throw DataPacketError("malformed CHANGE_LOG");
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+void ReadMetadata(QXmlStreamReader& xml, XmlMetadata& packet) {
+  while (xml.readNextStartElement()) {
+    if (xml.name() == u"FIELDS") {
+      while (xml.readNextStartElement()) {
+        if (xml.name() == u"FIELD")
+          packet.Fields.push_back(ReadField(xml));
+        else
+          xml.skipCurrentElement();
+      }
+    } else if (xml.name() == u"PARAMS") {
+      const QXmlStreamAttributes attributes = xml.attributes();
+      if (attributes.hasAttribute(QLatin1String("CHANGE_LOG")))
+        packet.ChangeLog =
+            ChangeLogNumbers(attributes.value(QLatin1String("CHANGE_LOG")).toString());
+      xml.skipCurrentElement();
+    } else {
+      xml.skipCurrentElement();
+    }
+  }
+}
+
+std::uint8_t RowState(const QXmlStreamAttributes& attributes) {
+  if (!attributes.hasAttribute(QLatin1String("RowState"))) return 0;
+  bool ok = false;
+  const uint state = attributes.value(QLatin1String("RowState")).toUInt(&ok);
+  if (!ok || state > 0xFF) throw DataPacketError("malformed RowState");
+  return static_cast<std::uint8_t>(state);
 }
 
 // False when the visitor ended the reading.
-bool ReadRows(QXmlStreamReader& xml, const RowVisitor& onRow)
-{
-    while (xml.readNextStartElement()) {
-        if (xml.name() != u"ROW") {
-            xml.skipCurrentElement();
-            continue;
-        }
-        if (!onRow(xml.attributes()))
-            return false;
-        xml.skipCurrentElement();  // nested rows belong to nested fields
+bool ReadRows(QXmlStreamReader& xml, const RowVisitor& onRow) {
+  while (xml.readNextStartElement()) {
+    if (xml.name() != u"ROW") {
+      xml.skipCurrentElement();
+      continue;
     }
-    return true;
+    if (!onRow(xml.attributes())) return false;
+    xml.skipCurrentElement();  // nested rows belong to nested fields
+  }
+  return true;
 }
 
 // Reads the metadata into metadata as it comes and hands every ROW to onRow. Throws when the
 // document is malformed, unless onRow ended the reading before the fault.
-void ReadDocument(const QString& text, XmlMetadata& metadata, const RowVisitor& onRow)
-{
-    QXmlStreamReader xml(text);
-    if (!xml.readNextStartElement() || xml.name() != u"DATAPACKET")
-        throw DataPacketError("not an XML data packet");
-    bool hasMetadata = false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"METADATA") {
-            hasMetadata = true;
-            ReadMetadata(xml, metadata);
-        } else if (xml.name() == u"ROWDATA") {
-            if (!ReadRows(xml, onRow))
-                return;
-        } else {
-            xml.skipCurrentElement();
-        }
+void ReadDocument(const QString& text, XmlMetadata& metadata, const RowVisitor& onRow) {
+  QXmlStreamReader xml(text);
+  if (!xml.readNextStartElement() || xml.name() != u"DATAPACKET")
+    throw DataPacketError("not an XML data packet");
+  bool hasMetadata = false;
+  while (xml.readNextStartElement()) {
+    if (xml.name() == u"METADATA") {
+      hasMetadata = true;
+      ReadMetadata(xml, metadata);
+    } else if (xml.name() == u"ROWDATA") {
+      if (!ReadRows(xml, onRow)) return;
+    } else {
+      xml.skipCurrentElement();
     }
-    while (!xml.atEnd())
-        xml.readNext();  // whatever follows must be well-formed too
-    if (xml.hasError())
-        throw DataPacketError("malformed XML data packet: " + xml.errorString().toStdString());
-    if (!hasMetadata)
-        throw DataPacketError("XML data packet without METADATA");
+  }
+  while (!xml.atEnd()) xml.readNext();  // whatever follows must be well-formed too
+  if (xml.hasError())
+    throw DataPacketError("malformed XML data packet: " + xml.errorString().toStdString());
+  if (!hasMetadata) throw DataPacketError("XML data packet without METADATA");
 }
 
 // The fields by the name of their attribute in a ROW; of two fields of the same name, the first.
 class FieldsByAttribute {
-public:
-    // Made again only when fields were added since, so a row costs no more than its attributes.
-    const QHash<QString, std::size_t>& For(const std::vector<XmlField>& fields)
-    {
-        if (indexed_ != fields.size()) {
-            fieldOfAttribute_.clear();
-            for (std::size_t index = fields.size(); index > 0; --index)
-                fieldOfAttribute_.insert(fields[index - 1].AttributeName, index - 1);
-            indexed_ = fields.size();
-        }
-        return fieldOfAttribute_;
+ public:
+  // Made again only when fields were added since, so a row costs no more than its attributes.
+  const QHash<QString, std::size_t>& For(const std::vector<XmlField>& fields) {
+    if (indexed_ != fields.size()) {
+      fieldOfAttribute_.clear();
+      for (std::size_t index = fields.size(); index > 0; --index)
+        fieldOfAttribute_.insert(fields[index - 1].AttributeName, index - 1);
+      indexed_ = fields.size();
     }
+    return fieldOfAttribute_;
+  }
 
-private:
-    QHash<QString, std::size_t> fieldOfAttribute_;
-    std::size_t indexed_ = 0;
+ private:
+  QHash<QString, std::size_t> fieldOfAttribute_;
+  std::size_t indexed_ = 0;
 };
 
 // The values of a ROW's text fields, by the fields known when the row came.
 std::vector<std::optional<std::string>> RecordTexts(const QXmlStreamAttributes& attributes,
-                                                    const std::vector<XmlField>& fields, FieldsByAttribute& index)
-{
-    const QHash<QString, std::size_t>& fieldOfAttribute = index.For(fields);
-    std::vector<std::optional<std::string>> texts(fields.size());
-    for (const QXmlStreamAttribute& attribute : attributes) {
-        const auto found = fieldOfAttribute.constFind(attribute.qualifiedName().toString());
-        if (found != fieldOfAttribute.constEnd() && fields[*found].IsText)
-            texts[*found] = Windows1252FromQString(attribute.value().toString());
-    }
-    return texts;
+                                                    const std::vector<XmlField>& fields,
+                                                    FieldsByAttribute& index) {
+  const QHash<QString, std::size_t>& fieldOfAttribute = index.For(fields);
+  std::vector<std::optional<std::string>> texts(fields.size());
+  for (const QXmlStreamAttribute& attribute : attributes) {
+    const auto found = fieldOfAttribute.constFind(attribute.qualifiedName().toString());
+    if (found != fieldOfAttribute.constEnd() && fields[*found].IsText)
+      texts[*found] = Windows1252FromQString(attribute.value().toString());
+  }
+  return texts;
 }
 
 // The values of the row that looks first while the rows go by, judged by the change log read
 // before them: the first record, unless the log names rows beyond the last or comes after rows.
 class LikelyFirstRecord {
-public:
-    void Offer(std::size_t row, std::uint8_t status, const QXmlStreamAttributes& attributes, const XmlMetadata& metadata)
-    {
-        if (!chooser_)
-            chooser_.emplace(ChainsOfLog(metadata.ChangeLog, UINT32_MAX));
-        if (chooser_->Offer(row, status))
-            texts_ = RecordTexts(attributes, metadata.Fields, index_);
-    }
+ public:
+  void Offer(std::size_t row, std::uint8_t status, const QXmlStreamAttributes& attributes,
+             const XmlMetadata& metadata) {
+    if (!chooser_) chooser_.emplace(ChainsOfLog(metadata.ChangeLog, UINT32_MAX));
+    if (chooser_->Offer(row, status)) texts_ = RecordTexts(attributes, metadata.Fields, index_);
+  }
 
-    std::optional<std::size_t> Row() const { return chooser_ ? chooser_->Row() : std::nullopt; }
-    std::vector<std::optional<std::string>>& Texts() { return texts_; }
+  std::optional<std::size_t> Row() const { return chooser_ ? chooser_->Row() : std::nullopt; }
+  std::vector<std::optional<std::string>>& Texts() { return texts_; }
 
-private:
-    std::optional<FirstRecordChooser> chooser_;
-    FieldsByAttribute index_;
-    std::vector<std::optional<std::string>> texts_;
+ private:
+  std::optional<FirstRecordChooser> chooser_;
+  FieldsByAttribute index_;
+  std::vector<std::optional<std::string>> texts_;
 };
 
 // The values of the given row, read again from the start of the document.
-std::vector<std::optional<std::string>> TextsOfRow(const QString& text, std::size_t wanted)
-{
-    XmlMetadata fieldsSoFar;
-    FieldsByAttribute index;
-    std::vector<std::optional<std::string>> texts;
-    std::size_t row = 0;
-    ReadDocument(text, fieldsSoFar, [&](const QXmlStreamAttributes& attributes) {
-        if (row++ != wanted)
-            return true;
-        texts = RecordTexts(attributes, fieldsSoFar.Fields, index);
-        return false;
-    });
-    return texts;
+std::vector<std::optional<std::string>> TextsOfRow(const QString& text, std::size_t wanted) {
+  XmlMetadata fieldsSoFar;
+  FieldsByAttribute index;
+  std::vector<std::optional<std::string>> texts;
+  std::size_t row = 0;
+  ReadDocument(text, fieldsSoFar, [&](const QXmlStreamAttributes& attributes) {
+    if (row++ != wanted) return true;
+    texts = RecordTexts(attributes, fieldsSoFar.Fields, index);
+    return false;
+  });
+  return texts;
 }
 
-} // namespace
+}  // namespace
 
-DataPacket ReadXmlDataPacket(std::span<const std::uint8_t> bytes)
-{
-    const QString text = XmlDocumentText(bytes);
+DataPacket ReadXmlDataPacket(std::span<const std::uint8_t> bytes) {
+  const QString text = XmlDocumentText(bytes);
 
-    // One reading checks the whole document, keeps one state byte per row and takes the values of
-    // the row that looks first; the document is read again only when the whole log says otherwise.
-    XmlMetadata metadata;
-    std::vector<std::uint8_t> statuses;
-    LikelyFirstRecord likely;
-    ReadDocument(text, metadata, [&](const QXmlStreamAttributes& attributes) {
-        if (statuses.size() == UINT32_MAX)
-            throw DataPacketError("too many rows");
-        const std::uint8_t status = RowState(attributes);
-        likely.Offer(statuses.size(), status, attributes, metadata);
-        statuses.push_back(status);
-        return true;
-    });
+  // One reading checks the whole document, keeps one state byte per row and takes the values of
+  // the row that looks first; the document is read again only when the whole log says otherwise.
+  XmlMetadata metadata;
+  std::vector<std::uint8_t> statuses;
+  LikelyFirstRecord likely;
+  ReadDocument(text, metadata, [&](const QXmlStreamAttributes& attributes) {
+    if (statuses.size() == UINT32_MAX) throw DataPacketError("too many rows");
+    const std::uint8_t status = RowState(attributes);
+    likely.Offer(statuses.size(), status, attributes, metadata);
+    statuses.push_back(status);
+    return true;
+  });
 
-    DataPacket packet;
-    for (const XmlField& field : metadata.Fields)
-        packet.Fields.push_back({field.Name, field.IsText});
+  DataPacket packet;
+  for (const XmlField& field : metadata.Fields) packet.Fields.push_back({field.Name, field.IsText});
 
-    FirstRecordChooser chooser(ChainsOfLog(metadata.ChangeLog, static_cast<std::uint32_t>(statuses.size())));
-    for (std::size_t row = 0; row < statuses.size(); ++row)
-        chooser.Offer(row, statuses[row]);
-    const std::optional<std::size_t> first = chooser.Row();
-    if (!first)
-        return packet;
+  FirstRecordChooser chooser(
+      ChainsOfLog(metadata.ChangeLog, static_cast<std::uint32_t>(statuses.size())));
+  for (std::size_t row = 0; row < statuses.size(); ++row) chooser.Offer(row, statuses[row]);
+  const std::optional<std::size_t> first = chooser.Row();
+  if (!first) return packet;
 
-    packet.HasRecord = true;
-    packet.FirstRecord = likely.Row() == first ? std::move(likely.Texts()) : TextsOfRow(text, *first);
-    packet.FirstRecord.resize(metadata.Fields.size());
-    return packet;
+  packet.HasRecord = true;
+  packet.FirstRecord = likely.Row() == first ? std::move(likely.Texts()) : TextsOfRow(text, *first);
+  packet.FirstRecord.resize(metadata.Fields.size());
+  return packet;
 }
 
-} // namespace codes
+}  // namespace codes

@@ -12,4 +12,4 @@ namespace codes {
 // Throws DataPacketError.
 DataPacket ReadXmlDataPacket(std::span<const std::uint8_t> bytes);
 
-} // namespace codes
+}  // namespace codes

@@ -14,4 +14,4 @@ QString XmlDocumentText(std::span<const std::uint8_t> bytes);
 
 std::string Windows1252FromQString(const QString& text);
 
-} // namespace codes
+}  // namespace codes
