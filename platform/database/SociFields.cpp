@@ -6,17 +6,6 @@
 #include <ctime>
 
 namespace {
-DateTimeParts PartsOf(const std::tm& Value) {
-  DateTimeParts parts;
-  parts.Year = Value.tm_year + 1900;
-  parts.Month = Value.tm_mon + 1;
-  parts.Day = Value.tm_mday;
-  parts.Hour = Value.tm_hour;
-  parts.Minute = Value.tm_min;
-  parts.Second = Value.tm_sec;
-  return parts;
-}
-
 std::string DateTimeText(const DateTimeParts& Parts) {
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Parts.Year, Parts.Month,

@@ -24,13 +24,7 @@ TDateTime SystemClock::Now() {
 #else
   localtime_r(&seconds, &local);
 #endif
-  DateTimeParts parts;
-  parts.Year = local.tm_year + 1900;
-  parts.Month = local.tm_mon + 1;
-  parts.Day = local.tm_mday;
-  parts.Hour = local.tm_hour;
-  parts.Minute = local.tm_min;
-  parts.Second = local.tm_sec;
+  DateTimeParts parts = PartsOf(local);
   parts.Millisecond = static_cast<int>(ms);
   return EncodeDateTime(parts);
 }

@@ -40,6 +40,17 @@ TDateTime EncodeDateTime(const DateTimeParts& Parts) {
   return static_cast<double>(days) + static_cast<double>(ms) / kMillisecondsPerDay;
 }
 
+DateTimeParts PartsOf(const std::tm& Value) {
+  DateTimeParts parts;
+  parts.Year = Value.tm_year + 1900;
+  parts.Month = Value.tm_mon + 1;
+  parts.Day = Value.tm_mday;
+  parts.Hour = Value.tm_hour;
+  parts.Minute = Value.tm_min;
+  parts.Second = Value.tm_sec;
+  return parts;
+}
+
 DateTimeParts DecodeDateTime(TDateTime Value) {
   const auto total = static_cast<int64_t>(std::llround(Value * kMillisecondsPerDay));
   int64_t days = total / kMillisecondsPerDay;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 using TDateTime = double;
 
@@ -17,6 +18,8 @@ struct DateTimeParts {
 };
 
 TDateTime EncodeDateTime(const DateTimeParts& Parts);
+// The calendar fields of a C library broken-down time, milliseconds 0.
+DateTimeParts PartsOf(const std::tm& Value);
 // Rounds to the nearest millisecond first, so 23:59:59.9996 is the next day.
 DateTimeParts DecodeDateTime(TDateTime Value);
 // The date alone: the day at midnight.
