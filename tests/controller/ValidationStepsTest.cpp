@@ -191,7 +191,7 @@ TEST_F(ValidationSteps, DecisionByEquipmentReaderTypeAndReaders) {
         << name;
     EXPECT_EQ(DecisionLines(), c.Lines) << name;
   }
-  EXPECT_TRUE(sim.Calls().size() == 1);  // the port only: the decision calls no device
+  EXPECT_EQ(sim.Calls().size(), 1u);  // the port only: the decision calls no device
 }
 
 TEST_F(ValidationSteps, AStaleDirectionQuestionIsAskedAgain) {
