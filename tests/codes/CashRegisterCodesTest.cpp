@@ -1,7 +1,7 @@
 #include "app/codes/CashRegisterCodes.h"
 #include "app/codes/SplitParameters.h"
 #include "tests/codes/PacketWriter.h"
-#include "tests/codes/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct ArgumentCase {
 
 TEST(TakeCashRegisterCodes, ArgumentGivesTheCodesAndTheLocalFileIsNotRead) {
   // The local file holds other codes: none of these arguments may reach it.
-  test::TempFolder folder;
+  TemporaryFolder folder;
   folder.Write(kLocalDataFileName, test::BinaryPacket(BranchPacket("0003", "001")));
 
   const ArgumentCase cases[] = {
@@ -64,7 +64,7 @@ TEST(SplitParameters, FillsOneSlotPerFieldAndRefusesAnEleventh) {
 }
 
 TEST(TakeCashRegisterCodes, WithoutArgumentTheLocalFileGivesTheCodes) {
-  test::TempFolder folder;
+  TemporaryFolder folder;
   EXPECT_EQ(TakeCashRegisterCodes("", folder.Path()).CdFilial, "");  // no file: empty, no error
 
   Packet packet = BranchPacket("0003", "001");
@@ -76,7 +76,7 @@ TEST(TakeCashRegisterCodes, WithoutArgumentTheLocalFileGivesTheCodes) {
 }
 
 TEST(TakeCashRegisterCodes, UnreadableLocalFileGivesEmptyCodes) {
-  test::TempFolder folder;
+  TemporaryFolder folder;
   std::filesystem::create_directory(folder.Path() / kLocalDataFileName);
   const CashRegisterCodes codes = TakeCashRegisterCodes("", folder.Path());
   EXPECT_EQ(codes.CdFilial, "");

@@ -1,6 +1,6 @@
 #include "app/codes/CashRegisterCodes.h"
 #include "app/codes/LocalDataFile.h"
-#include "tests/codes/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(EngineFixtures, FirstRecordValues) {
 TEST(EngineFixtures, PacketsWithoutTheFieldsGiveEmptyCodes) {
   for (const auto& entry : std::filesystem::directory_iterator(kFixtures)) {
     if (entry.path().extension() != ".cds" && entry.path().extension() != ".xml") continue;
-    test::TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::copy_file(entry.path(), folder.Path() / kLocalDataFileName);
     const CashRegisterCodes codes = TakeCashRegisterCodes("", folder.Path());
     EXPECT_EQ(codes.CdFilial, "") << entry.path();

@@ -2,7 +2,7 @@
 #include "app/codes/DataPacket.h"
 #include "app/codes/LocalDataFile.h"
 #include "tests/codes/PacketWriter.h"
-#include "tests/codes/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST(HostileBytes, EveryTruncationIsRefused) {
 TEST(HostileBytes, TruncatedLocalFileGivesEmptyCodes) {
   Bytes packet = test::BinaryPacket(kPacket);
   packet.pop_back();
-  test::TempFolder folder;
+  TemporaryFolder folder;
   folder.Write(kLocalDataFileName, packet);
   const CashRegisterCodes codes = TakeCashRegisterCodes("", folder.Path());
   EXPECT_EQ(codes.CdFilial, "");
@@ -145,7 +145,7 @@ std::size_t OpenDescriptors() {
 }
 
 TEST(LocalDataFile, ClosedOnEveryPath) {
-  test::TempFolder folder;
+  TemporaryFolder folder;
   Bytes truncated = test::BinaryPacket(kPacket);
   truncated.resize(truncated.size() / 2);
   const std::vector<std::filesystem::path> files = {kFixtures / "Products.cds",

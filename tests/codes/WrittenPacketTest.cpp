@@ -1,7 +1,7 @@
 #include "app/codes/CashRegisterCodes.h"
 #include "app/codes/DataPacket.h"
 #include "tests/codes/PacketWriter.h"
-#include "tests/codes/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ std::vector<PacketCase> Cases() {
 TEST(DataPacket, WrittenPacketsGiveTheCodesInEveryForm) {
   for (const PacketCase& c : Cases()) {
     for (const Form& form : kForms) {
-      test::TempFolder folder;
+      TemporaryFolder folder;
       folder.Write(kLocalDataFileName, form.Write(c.Data));
       const CashRegisterCodes codes = TakeCashRegisterCodes("", folder.Path());
       EXPECT_EQ(codes.CdFilial, c.Branch) << c.Name << ", " << form.Name;
@@ -149,7 +149,7 @@ TEST(DataPacket, FieldListAndNullMarks) {
 }
 
 CashRegisterCodes CodesOfFile(const Bytes& bytes) {
-  test::TempFolder folder;
+  TemporaryFolder folder;
   folder.Write(kLocalDataFileName, bytes);
   return TakeCashRegisterCodes("", folder.Path());
 }

@@ -1,4 +1,5 @@
 #include "platform/time/LocalFormats.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -37,10 +37,7 @@ class ScopedVariable {
 // names, so the test needs no locale installed on the machine.
 class BrazilianLocale {
  public:
-  BrazilianLocale()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("vekinner-locale-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(folder_);
+  BrazilianLocale() {
     std::ofstream(folder_ / "source") << "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
                                          "LC_TIME\ncopy \"pt_BR\"\nEND LC_TIME\n";
     // -c: the categories left out only give warnings.
@@ -49,18 +46,13 @@ class BrazilianLocale {
     built_ = std::system(command.c_str()) != -1 &&
              std::filesystem::exists(folder_ / "pt_BR.UTF-8" / "LC_TIME");
   }
-  ~BrazilianLocale() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  BrazilianLocale(const BrazilianLocale&) = delete;
-  BrazilianLocale& operator=(const BrazilianLocale&) = delete;
 
   bool Built() const { return built_; }
   std::string Folder() const { return folder_.string(); }
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder temporary_;
+  const std::filesystem::path& folder_ = temporary_.Path();
   bool built_ = false;
 };
 

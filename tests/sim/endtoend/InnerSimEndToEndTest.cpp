@@ -1,12 +1,12 @@
 // A scenario as the design gives it, run through the loaded libinnersim, and its trace.
 #include "platform/library/LoadInnerDll.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,9 +21,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& Path) {
 }
 
 TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("innersim-" + std::to_string(std::random_device()()));
-  std::filesystem::create_directories(folder);
+  const TemporaryFolder temporary;
+  const std::filesystem::path& folder = temporary.Path();
   const auto scenario = folder / "scenario.txt";
   const auto trace = folder / "trace.txt";
   std::ofstream(scenario) << "# every statement; all events due at once\n"
@@ -98,7 +97,6 @@ TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
       EXPECT_EQ(parts[1], "0");
     }
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
