@@ -6,9 +6,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+constexpr int kMinimumContentsLength = 6;
+
+}  // namespace
+
 ChoiceComboBox::ChoiceComboBox(const QString& Name, bool TypingAllowed, QWidget* Parent)
     : QComboBox(Parent) {
   setObjectName(Name);
+  // Long item texts must not push the labels beside the list out of the window.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(kMinimumContentsLength);
   if (TypingAllowed) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -16,6 +25,8 @@ ChoiceComboBox::ChoiceComboBox(const QString& Name, bool TypingAllowed, QWidget*
     setCompleter(nullptr);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, &ChoiceComboBox::TextTyped);
+    // A picked item shows from its start, not scrolled to its end.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { lineEdit()->setCursorPosition(0); });
   }
   connect(this, &QComboBox::activated, this, &ChoiceComboBox::Changed);
 }

@@ -27,6 +27,7 @@ constexpr int kClientHeight = 405;
 constexpr int kLeft = 720;
 constexpr int kTop = 180;
 constexpr int kEditLength = 2;
+constexpr int kEditWidth = 48;
 
 std::vector<std::string_view> ItemTexts(std::span<const TCodeRow> Table) {
   std::vector<std::string_view> texts;
@@ -45,6 +46,7 @@ QLineEdit* Edit(const char* Name) {
   auto* edit = new QLineEdit("10");
   edit->setObjectName(Name);
   edit->setMaxLength(kEditLength);
+  edit->setMaximumWidth(kEditWidth);
   return edit;
 }
 
@@ -120,6 +122,7 @@ void TfrmInnerCat::CreateControls() {
   readers->setObjectName("grbLeitores");
   auto* readerGrid = new QGridLayout(readers);
   readerGrid->setContentsMargins(6, 4, 6, 4);
+  readerGrid->setHorizontalSpacing(4);
   AddPair(readerGrid, 0, 0, Label("lblLeitor1", "Leitor 1:", cboLeitor1), cboLeitor1);
   AddPair(readerGrid, 1, 0, Label("lblAciona1", "Acionamento 1:", cboAciona1), cboAciona1);
   AddPair(readerGrid, 2, 0, Label("lblTempoAc1", "Tempo Acionamento 1:", edtTempoAc1), edtTempoAc1);
