@@ -20,8 +20,9 @@ inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "form_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  // Never destroyed: Qt's platform plugin may already be gone when statics are torn down.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
 }
 
 // A Windows-1252 literal as the widgets show it.
