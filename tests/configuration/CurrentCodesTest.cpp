@@ -125,15 +125,10 @@ TEST(CurrentCodes, StoredBarCodeReaderClearsTwoReadersWithoutTouchingWhetherItIs
 }
 
 TEST(CurrentCodes, RowToCodeOperationsReadTheirColumnOfTheCurrentRow) {
-  TConfigRow first;
-  for (std::string& field : first.Fields) field = "9";  // outside every table
-  TConfigRow second = first;
-  second[IDLEITOR1] = "5";
-  second[IDACIONAMENTO1] = "3";
-  second[IDLEITOR2] = "1";
-  second[IDACIONAMENTO2] = "4";
-  second[IDEQUIPAMENTO] = "6";
-  second[IDTPLEITOR] = "2";
+  // "9" is outside every table. Columns: equipment, reader type, reader 1, output 1,
+  // reader 2 and output 2 at 2, 3, 5, 6, 8 and 9.
+  const TConfigRow first{{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "9"}};
+  const TConfigRow second{{"9", "9", "6", "2", "9", "5", "3", "9", "1", "4", "9", "9", "9", "9"}};
   TConfigList list;
   list.Replace({first, second});
 
