@@ -54,8 +54,9 @@ TEST_F(UrnSteps, TheUrnReportDecides) {
   TInnerObj& device = AddAccessDevice(5, 8, 2);
   for (const Case& c : cases) {
     std::filesystem::remove(logs.Path() / "LogController1912.txt");
+    device.State = stUrnMessage;
+    access.DoUrnMessage(device);
     sim.QueueEvent(5, 0, c.Origin, "998877");
-    device.State = stMonitorUrn;
     device.MessageShownAt = 0;
     device.PendingExit = true;
     const std::size_t from = sim.Calls().size() + 1;
@@ -65,7 +66,8 @@ TEST_F(UrnSteps, TheUrnReportDecides) {
     EXPECT_EQ(device.MessageShownAt, c.Expected == stHoldMessage ? clock.Now() : 0);
     EXPECT_TRUE(device.PendingExit);  // the release spends it
     EXPECT_EQ(device.LastActivity, kStart);  // the urn's silence runs from before the urn
-    EXPECT_EQ(LogMessages(), std::vector<std::string>{"Inner: 5 monitora urna..."});
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Inner: 5 mensagem urna...",
+                                                       "Inner: 5 monitora urna..."}));
   }
 }
 
