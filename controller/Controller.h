@@ -31,6 +31,8 @@
 
 class TController {
  public:
+  // Reads the used marks that an earlier run left waiting in the log folder; what it found
+  // wrong with their file is logged by the first Start that opens the port.
   TController(InnerDll& Dll, Clock& Time, std::string LogFolder, DatabaseConnection& Database);
 
   // The app's hooks: the caption of the tray menu's status item, and what runs after every

@@ -149,8 +149,15 @@ std::filesystem::path SetAsideUnreadable(const std::filesystem::path& File) {
   const std::string stem = File.stem().string();
   const std::string extension = File.extension().string();
   for (int number = 1; number < 1000; ++number) {
-    const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
-    const std::filesystem::path aside = folder / (stem + ".unreadable" + suffix + extension);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on the chained form.
+    std::string name = stem;
+    name += ".unreadable";
+    if (number > 1) {
+      name += '-';
+      name += std::to_string(number);
+    }
+    name += extension;
+    const std::filesystem::path aside = folder / name;
     std::error_code error;
     if (std::filesystem::exists(aside, error)) continue;
     std::filesystem::rename(File, aside, error);
