@@ -1,7 +1,5 @@
 #include "controller/Controller.h"
 
-#include "platform/time/LocalFormats.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -37,10 +35,15 @@ void TController::WriteLog(const std::string& Message) {
   if (!file) ThrowLogError(errno, path.string());
 
   const DateTimeParts now = DecodeDateTime(clock_.Now());
-  std::string line = FormatShortDate(now);
+  std::string line = timeFormats_.ShortDate(now);
   // In the first second after midnight the line carries the date alone.
-  if (now.Hour != 0 || now.Minute != 0 || now.Second != 0) line += " " + FormatLongTime(now);
-  line += " - " + Message + "\r\n";
+  if (now.Hour != 0 || now.Minute != 0 || now.Second != 0) {
+    line += ' ';
+    line += timeFormats_.LongTime(now);
+  }
+  line += " - ";
+  line += Message;
+  line += "\r\n";
 
   errno = 0;
   const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
