@@ -22,6 +22,7 @@ const QueryParameter& FindParameter(const QueryParameters& Parameters, const std
 
 BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters& Parameters) {
   BoundStatement bound;
+  bound.Sql.reserve(Sql.size());
   std::vector<bool> used(Parameters.size(), false);
   std::size_t pos = 0;
   while (pos < Sql.size()) {
@@ -49,8 +50,10 @@ BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters
       pos = end;
       continue;
     }
-    bound.Sql += c;
-    ++pos;
+    // Plain text up to the next quote or colon goes over in one piece.
+    const auto next = std::min(Sql.find_first_of("'\":", pos + 1), Sql.size());
+    bound.Sql.append(Sql, pos, next - pos);
+    pos = next;
   }
   for (std::size_t i = 0; i < Parameters.size(); ++i) {
     if (!used[i]) throw DatabaseError("Parameter '" + Parameters[i].Name + "' not found");
