@@ -164,8 +164,7 @@ int32_t TController::BuildEntryForms(const TInnerObj& Device) {
   std::string bits;
   if (!Device.Biometric) {
     if (Device.Equipment == 9) {
-      bits = "1";  // then appended: "1" + a temporary trips GCC 12's false -Wrestrict at -O3
-      bits += BiometricEntryForms(false);
+      bits = "1" + BiometricEntryForms(false);
     } else if (Device.TwoReaders) {
       bits = "1010001" + keyboard;
     } else {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <utility>
 
 namespace {
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -40,13 +39,9 @@ BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters
       const std::string name = Sql.substr(pos + 1, end - pos - 1);
       const QueryParameter& parameter = FindParameter(Parameters, name);
       used[static_cast<std::size_t>(&parameter - Parameters.data())] = true;
-      // Appended piece by piece: a literal + std::string trips GCC 12's false -Wrestrict
-      // at -O3.
-      std::string ownName = "p";
-      ownName += std::to_string(bound.Parameters.size() + 1);
-      bound.Sql += ':';
-      bound.Sql += ownName;
-      bound.Parameters.push_back({std::move(ownName), parameter.Value});
+      const std::string ownName = "p" + std::to_string(bound.Parameters.size() + 1);
+      bound.Parameters.push_back({ownName, parameter.Value});
+      bound.Sql += ":" + ownName;
       pos = end;
       continue;
     }

@@ -237,10 +237,8 @@ std::vector<std::uint8_t> XmlPacket(const Packet& packet, XmlEncoding encoding) 
   xml += "</FIELDS><PARAMS";
   if (!packet.ChangeLog.empty()) {
     xml += " CHANGE_LOG=\"";
-    for (std::size_t index = 0; index < packet.ChangeLog.size(); ++index) {
-      if (index > 0) xml += ' ';
-      xml += std::to_string(packet.ChangeLog[index]);
-    }
+    for (std::size_t index = 0; index < packet.ChangeLog.size(); ++index)
+      xml += (index == 0 ? "" : " ") + std::to_string(packet.ChangeLog[index]);
     xml += "\"";
   }
   xml += " LCID=\"1046\"/></METADATA><ROWDATA>";

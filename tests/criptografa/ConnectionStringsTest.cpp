@@ -71,7 +71,7 @@ TEST(ReadConnectionStringTest, DeploymentFilesLeadToAConnectedDatabase) {
   TestDatabase database(TestBackend::SQLite);
   const std::filesystem::path folder = std::filesystem::path(database.Url().substr(13)).parent_path();
   std::ofstream(folder / "registry.reg", std::ios::binary)
-      << RegFileWith(std::string(1, '"').append(EncryptText(database.Url(), TestCipherKey())) + '"');
+      << RegFileWith("\"" + EncryptText(database.Url(), TestCipherKey()) + "\"");
   const IniSettings settings = IniSettings::Parse(IniWithKey(), "VekInner.ini");
 
   MainFormConnectionStrings strings(DeploymentConnectionStringReader(settings, folder.string()));
