@@ -10,6 +10,8 @@
 namespace {
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// What may begin a quoted text or name, or a parameter.
+bool IsSpecial(char c) { return c == '\'' || c == '"' || c == ':'; }
 
 const QueryParameter& FindParameter(const QueryParameters& Parameters, const std::string& Name) {
   for (const QueryParameter& parameter : Parameters) {
@@ -46,7 +48,8 @@ BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters
       continue;
     }
     // Plain text up to the next quote or colon goes over in one piece.
-    const auto next = std::min(Sql.find_first_of("'\":", pos + 1), Sql.size());
+    auto next = pos + 1;
+    while (next < Sql.size() && !IsSpecial(Sql[next])) ++next;
     bound.Sql.append(Sql, pos, next - pos);
     pos = next;
   }
