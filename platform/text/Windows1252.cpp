@@ -96,7 +96,9 @@ std::string Windows1252ToUtf8(std::string_view Text) {
     const std::size_t ascii = AsciiRunLength(Text, pos);
     out.append(Text, pos, ascii);
     pos += ascii;
-    if (pos < Text.size()) AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(Text[pos++])));
+    if (pos < Text.size()) {
+      AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(Text[pos++])));
+    }
   }
   return out;
 }
