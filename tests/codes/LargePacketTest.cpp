@@ -1,6 +1,6 @@
 #include "app/codes/DataPacket.h"
-#include "tests/codes/AllocationPeak.h"
 #include "tests/codes/PacketWriter.h"
+#include "tests/support/AllocationPeak.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(LargePacket, ManyTinyRowsCostTheReaderLittleMemoryPerRow) {
       {"XML", test::XmlPacket(packet, test::XmlEncoding::Utf8)},
   };
   for (const auto& form : forms) {
-    const test::AllocationPeak peak;
+    const AllocationPeak peak;
     const DataPacket read = ReadDataPacket(form.Bytes);
     EXPECT_EQ(FieldText(read, "CDFILIAL"), std::optional<std::string>("0001")) << form.Name;
     EXPECT_EQ(FieldText(read, "CDCAIXA"), std::optional<std::string>("007")) << form.Name;
