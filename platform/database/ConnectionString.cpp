@@ -251,11 +251,9 @@ std::string EncodedConnectString(const SociConnectTarget& Target) {
   return latin1;
 }
 
-// Each piece of the message in quotes is looked at once, so the work grows with the lengths
-// of the message and the string, not with their product.
-std::string HideConnectionSecrets(const std::string& Message, const std::string& ConnectString) {
-  const std::unordered_set<std::string> words = WordsAfterPasswordKeys(ConnectString);
-  if (words.empty()) return Message;
+// Masks each quoted piece of the message that is one of the words.
+std::string MaskQuotedWords(const std::string& Message,
+                            const std::unordered_set<std::string>& Words) {
   std::string out;
   out.reserve(Message.size());
   std::size_t copied = 0;
@@ -264,12 +262,30 @@ std::string HideConnectionSecrets(const std::string& Message, const std::string&
     if (quote != '"' && quote != '\'') continue;
     const auto close = Message.find(quote, open + 1);
     if (close == std::string::npos) continue;
-    if (close == open + 1 || !words.contains(Message.substr(open + 1, close - open - 1))) continue;
+    if (close == open + 1 || !Words.contains(Message.substr(open + 1, close - open - 1))) continue;
     out.append(Message, copied, open + 1 - copied);
     out += "***";
     copied = close;
     open = close - 1;  // the closing quote may open the next piece
   }
   out.append(Message, copied, std::string::npos);
+  return out;
+}
+
+// Each quoted piece of the message is looked at once, so the work grows with the lengths of
+// the message and the string, not with their product. A word that holds a quote itself is
+// looked for on its own; a backend's message quotes only a few.
+std::string HideConnectionSecrets(const std::string& Message, const std::string& ConnectString) {
+  const std::unordered_set<std::string> words = WordsAfterPasswordKeys(ConnectString);
+  if (words.empty()) return Message;
+  std::string out = MaskQuotedWords(Message, words);
+  for (const std::string& word : words) {
+    if (word.find_first_of("\"'") == std::string::npos) continue;
+    for (const char quote : {'"', '\''}) {
+      const std::string quoted = quote + word + quote;
+      for (auto at = out.find(quoted); at != std::string::npos; at = out.find(quoted, at + 1))
+        out.replace(at, quoted.size(), std::string(1, quote) + "***" + quote);
+    }
+  }
   return out;
 }
