@@ -45,7 +45,7 @@ TEST(LargePacket, RowAfterRowTakingTheLeadCostsWhatTheRowsHold) {
   constexpr std::uint32_t kRows = 2000;
   Packet packet;
   for (std::uint32_t field = 0; field < kFields; ++field)
-    packet.Fields.push_back({field == 1 ? "CDFILIAL" : "F" + std::to_string(field), Kind::String, 4});
+    packet.Fields.push_back({field == 1 ? "CDFILIAL" : 'F' + std::to_string(field), Kind::String, 4});
   const std::vector<std::optional<std::string>> empty(kFields);
   packet.Rows.push_back({0, empty, {}, kRows - 1});
   std::vector<std::optional<std::string>> first = empty;

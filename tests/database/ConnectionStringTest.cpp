@@ -93,11 +93,11 @@ TEST(HideConnectionSecretsTest, TheWorkGrowsWithTheStringNotItsSquare) {
   std::string connect;
   std::string middle;
   while (connect.size() < 64 * 1024) {
-    const std::string word = "w" + std::to_string(connect.size());
+    const std::string word = 'w' + std::to_string(connect.size());
     if (middle.empty() && connect.size() > 32 * 1024) middle = word;
-    connect += "pwd=" + word + " ";
+    connect.append("pwd=").append(word).append(" ");
   }
-  const std::string message = "unknown \"w0\" and \"" + middle + "\"";
+  const std::string message = std::string("unknown \"w0\" and \"").append(middle).append("\"");
   const AllocationPeak peak;
   const std::string hidden = HideConnectionSecrets(message, connect);
   EXPECT_EQ(hidden.find("\"w"), std::string::npos) << hidden;
