@@ -50,5 +50,9 @@ TEST(VekInnerSettingsTest, DefaultsBesideTheProgram) {
       "VekInner.ini");
   EXPECT_EQ(ReadOdbcDriverSetting(some, "FreeTDS"), "ODBC Driver 18 for SQL Server");
   EXPECT_EQ(ReadRegistryFileSetting(some, "/opt/vek"), "/etc/x.reg");
+  // Not the working folder: the program may be started from anywhere.
+  const IniSettings relative =
+      IniSettings::Parse("[Registry]\nFile=conf/hklm.reg\n", "VekInner.ini");
+  EXPECT_EQ(ReadRegistryFileSetting(relative, "/opt/vek"), "/opt/vek/conf/hklm.reg");
 }
 }  // namespace
