@@ -1,4 +1,5 @@
 #include "platform/time/LocalFormats.h"
+#include "tests/support/EnvironmentVariable.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 
 namespace {
-
-// An environment variable for one test, put back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* Name, const std::string& Value) : name_(Name) {
-    if (const char* old = std::getenv(Name)) old_ = old;
-    setenv(Name, Value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The Brazilian time formats (day first) compiled into a private folder that LOCPATH
 // names, so the test needs no locale installed on the machine.
