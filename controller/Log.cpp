@@ -4,11 +4,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
 namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 // The error of a failed open, write or close; EIO when the library left errno unset.
 [[noreturn]] void ThrowLogError(int error, const std::string& path) {
@@ -25,16 +30,17 @@ std::string TwoDigits(int value) {
 
 void TController::WriteLog(const std::string& Message) {
   const DateTimeParts fileDate = DecodeDateTime(clock_.Now());
-  const std::filesystem::path path =
-      std::filesystem::path(logFolder_) /
-      ("LogController" + TwoDigits(fileDate.Day) + TwoDigits(fileDate.Month) + ".txt");
+  // 8-bit text as it stands, the folder's name in the ANSI code page on Windows: a
+  // MinGW's std::filesystem::path does not read narrow text in that code page.
+  const std::string path = logFolder_ + kPathSeparator + "LogController" +
+                           TwoDigits(fileDate.Day) + TwoDigits(fileDate.Month) + ".txt";
 
   // Opened, appended and closed for each line: no handle stays open between lines.
   errno = 0;
   // Closed on every path, also when building the line throws.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "ab"),
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"),
                                                        &std::fclose);
-  if (!file) ThrowLogError(errno, path.string());
+  if (!file) ThrowLogError(errno, path);
 
   const DateTimeParts now = DecodeDateTime(clock_.Now());
   std::string line = FormatShortDate(now);
@@ -47,6 +53,6 @@ void TController::WriteLog(const std::string& Message) {
   const int writeError = errno;
   errno = 0;
   const bool closed = std::fclose(file.release()) == 0;
-  if (!written) ThrowLogError(writeError, path.string());
-  if (!closed) ThrowLogError(errno, path.string());
+  if (!written) ThrowLogError(writeError, path);
+  if (!closed) ThrowLogError(errno, path);
 }
