@@ -30,7 +30,7 @@ std::string TwoDigits(int value) {
 
 void TController::WriteLog(const std::string& Message) {
   const DateTimeParts fileDate = DecodeDateTime(clock_.Now());
-  // 8-bit text as it stands, the folder's name in the ANSI code page on Windows: a
+  // 8-bit text as it stands, the folder's name in the ANSI code page on Windows:
   // MinGW's std::filesystem::path does not read narrow text in that code page.
   const std::string path = logFolder_ + kPathSeparator + "LogController" +
                            TwoDigits(fileDate.Day) + TwoDigits(fileDate.Month) + ".txt";
