@@ -69,8 +69,10 @@ check_dll() {
 
 install_packages
 
-# A throwaway Wine prefix, no display needed.
-export WINEDEBUG=-all
+# A throwaway Wine prefix, no display needed. Wine takes the Windows user locale and the
+# ANSI code page from the Unix locale: en-US and 1252, which the tests that name a folder in
+# code page 1252 need.
+export WINEDEBUG=-all LC_ALL=C.UTF-8
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vekinner-wine.XXXXXX")
 export WINEPREFIX
 cleanup() {
