@@ -2,11 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
 namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 // The error of a failed open, write or close; EIO when the library left errno unset.
 [[noreturn]] void ThrowLogError(int error, const std::string& path) {
@@ -19,11 +24,12 @@ void AppendTwoDigits(std::string& Text, int Value) {
   Text += static_cast<char>('0' + Value % 10);
 }
 
-// Folder + separator + "LogControllerDDMM.txt", put together as text: a path object per
-// line costs as much as the rest of the line's own work.
+// Folder + separator + "LogControllerDDMM.txt", put together as 8-bit text: a path object
+// per line costs as much as the rest of the line's own work, and MinGW's path does not read
+// narrow text in the ANSI code page, where the folder's name stands on Windows.
 std::string LogFilePath(const std::string& Folder, const DateTimeParts& Date) {
   std::string path = Folder;
-  path += static_cast<char>(std::filesystem::path::preferred_separator);
+  path += kPathSeparator;
   path += "LogController";
   AppendTwoDigits(path, Date.Day);
   AppendTwoDigits(path, Date.Month);
