@@ -49,10 +49,11 @@ TEST_P(DateTimeColumnTest, KeepsTheFractionAndTheTimeOfDay) {
   }
 }
 
-// SQLite keeps whatever was written; a number there is a Julian day or a Unix time, and
-// which one the column does not say.
-TEST_P(DateTimeColumnTest, ANumberInTheColumnIsAnError) {
-  if (GetParam() == TestBackend::PostgreSQL) GTEST_SKIP() << "PostgreSQL refuses to store it";
+// SQLite keeps whatever was written, where PostgreSQL stores only its own form.
+class SqliteDateTimeColumnTest : public DateTimeColumnTest {};
+
+// A number is a Julian day or a Unix time, and which one the column does not say.
+TEST_P(SqliteDateTimeColumnTest, ANumberInTheColumnIsAnError) {
   for (const char* number : {"2461393.5", "1797638400"}) {
     EXPECT_THROW(Store(number), DatabaseError) << number;
   }
@@ -60,8 +61,7 @@ TEST_P(DateTimeColumnTest, ANumberInTheColumnIsAnError) {
 
 // The ODBC backend reads into a buffer of the column's declared size: a longer text is
 // never read as what is left of it (here midnight).
-TEST_P(DateTimeColumnTest, ALongTextIsReadWholeOrNotAtAll) {
-  if (GetParam() == TestBackend::PostgreSQL) GTEST_SKIP() << "PostgreSQL writes its own form";
+TEST_P(SqliteDateTimeColumnTest, ALongTextIsReadWholeOrNotAtAll) {
   try {
     const std::optional<DateTimeParts> read =
         Store("2026-12-19 00:00:00.00000000000000000000000000000000001");
@@ -72,6 +72,9 @@ TEST_P(DateTimeColumnTest, ALongTextIsReadWholeOrNotAtAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DateTimeColumnTest, ::testing::ValuesIn(AllTestBackends()),
+                         TestBackendParamName);
+INSTANTIATE_TEST_SUITE_P(Backends, SqliteDateTimeColumnTest,
+                         ::testing::Values(TestBackend::SQLite, TestBackend::OdbcSQLite),
                          TestBackendParamName);
 
 }  // namespace
