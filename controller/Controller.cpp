@@ -19,7 +19,9 @@ TInnerObj& DeviceAt(const std::vector<std::unique_ptr<TInnerObj>>& Devices, std:
 
 TController::TController(InnerDll& Dll, Clock& Time, std::string LogFolder,
                          DatabaseConnection& Database)
-    : dll_(Dll), clock_(Time), logFolder_(std::move(LogFolder)), database_(Database) {}
+    : dll_(Dll), clock_(Time), logFolder_(std::move(LogFolder)), database_(Database) {
+  LoadPendingUsedMarks();
+}
 
 void TController::OnStatusCaption(std::function<void(const std::string&)> SetCaption) {
   setStatusCaption_ = std::move(SetCaption);
@@ -42,6 +44,8 @@ std::unique_ptr<TInnerObj> TController::AddDevice(std::unique_ptr<TInnerObj> Dev
 void TController::RemoveDevice(int32_t Number) {
   for (auto it = devices_.begin(); it != devices_.end(); ++it) {
     if ((*it)->Number == Number) {
+      FreeQrCode(**it);
+      urnWaitsLogged_.erase(Number);
       devices_.erase(it);
       return;
     }
@@ -67,6 +71,7 @@ void TController::Start(const std::string& BranchCode) {
   WriteLog("Abrir porta retorno: " + std::to_string(result));
   if (result != 0) return;
   stopRequested_ = false;
+  WritePendingUsedMarksReport();
   RunStateMachine();
 }
 
@@ -74,6 +79,10 @@ void TController::Stop() {
   dll_.FecharPortaComunicacao();
   stopRequested_ = true;
   for (const auto& device : devices_) device->State = stConnect;
+  // Every access ends here; a mark still waiting gets one more try before the program may end.
+  qrCodesInProgress_.clear();
+  urnWaitsLogged_.clear();
+  if (!pendingUsedMarks_.empty()) WritePendingUsedMarks();
 }
 
 void TController::RunStateMachine() {
@@ -129,6 +138,7 @@ void TController::RunStep(TInnerObj& Device) {
     default:
       break;  // no step: 18, 21, 25 and anything above 33
   }
+  EndAbandonedAccess(Device);
 }
 
 int TController::ElapsedSeconds(TDateTime Stamp) {

@@ -7,10 +7,13 @@
 //   ValidationSteps.cpp    on-line poll and access validation
 //   ReleaseSteps.cpp       release, direction question, turn, collector, relay off
 //   UrnSteps.cpp           urn, refusal and message hold
+//   QrCodeUse.cpp          one use of a QR code: the codes in progress and the used marks
+//                          that wait for the database (PendingUsedMarksFile.h keeps them)
 // Everything the controller touches is handed to it, so it runs in tests with the
 // simulator, a fake clock and a throwaway database.
 #pragma once
 
+#include "controller/PendingUsedMarksFile.h"
 #include "device/InnerConst.h"
 #include "device/InnerDll.h"
 #include "device/InnerObj.h"
@@ -18,13 +21,18 @@
 #include "platform/time/Clock.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class TController {
  public:
+  // Reads the used marks that an earlier run left waiting in the log folder; what it found
+  // wrong with their file is logged by the first Start that opens the port.
   TController(InnerDll& Dll, Clock& Time, std::string LogFolder, DatabaseConnection& Database);
 
   // The app's hooks: the caption of the tray menu's status item, and what runs after every
@@ -45,8 +53,8 @@ class TController {
   // Opens the port with the first device's connection type and port and runs the main
   // loop until Stop; returns at once when the port does not open.
   void Start(const std::string& BranchCode);
-  // Closes the port, asks the loop to end after its pass and puts every device back to
-  // stConnect.
+  // Closes the port, asks the loop to end after its pass, puts every device back to
+  // stConnect and tries the used marks that still wait.
   void Stop();
   void RunStateMachine();
 
@@ -106,9 +114,25 @@ class TController {
   void DoCollectorRelease2(TInnerObj& Device);
   void DoRelayOff(TInnerObj& Device);
 
+  // One use of a QR code. A code accepted at one turnstile is in progress until that
+  // device's access ends; a used mark that the database did not take waits, in memory and
+  // in the pending marks file, until a later try writes it. Both refuse the code meanwhile.
+  bool IsQrCodeTaken(const TInnerObj& Device, const std::string& QrCode) const;
+  void HoldQrCode(const TInnerObj& Device, const std::string& QrCode);
+  void FreeQrCode(const TInnerObj& Device);
+  // The used mark after a turn: written now, or kept waiting when the database fails.
+  void RunUsedMark(TInnerObj& Device);
+  // Tries every waiting mark, in order, until one fails; logs each one written.
+  void WritePendingUsedMarks();
+  const std::vector<PendingUsedMark>& PendingUsedMarks() const { return pendingUsedMarks_; }
+  // "PendingUsedMarks.txt" in the log folder.
+  std::filesystem::path PendingUsedMarksPath() const;
+
   // Urn, refusal and message hold.
   void DoUrnMessage(TInnerObj& Device);
   void DoMonitorUrn(TInnerObj& Device);
+  // The poll of the urn wait and what its report decides.
+  void WatchUrn(TInnerObj& Device);
   void DoAccessDenied(TInnerObj& Device);
   void DoHoldMessage(TInnerObj& Device);
 
@@ -126,6 +150,14 @@ class TController {
 
  private:
   void SetStatusCaption(const std::string& Caption);
+  // Frees the code of a device whose step took it off the road of its access.
+  void EndAbandonedAccess(const TInnerObj& Device);
+  // Read when the controller is made, so that no write can replace marks not yet read;
+  // what it has to say waits for Start, where the log begins.
+  void LoadPendingUsedMarks();
+  void WritePendingUsedMarksReport();
+  // The file as the waiting marks stand; the log line of a failure, or empty.
+  std::string SavePendingUsedMarks();
 
   InnerDll& dll_;
   Clock& clock_;
@@ -138,4 +170,13 @@ class TController {
   std::vector<std::unique_ptr<TInnerObj>> devices_;
   bool stopRequested_ = false;
   std::string branchCode_;
+
+  // Held once for the program, not per device: a code is refused at every turnstile.
+  std::map<int32_t, std::string> qrCodesInProgress_;  // by device number
+  std::vector<PendingUsedMark> pendingUsedMarks_;
+  std::vector<std::string> pendingUsedMarksReport_;
+  // A file that could not be read nor set aside is never written over with fewer marks.
+  bool pendingUsedMarksFileKept_ = false;
+  // The devices whose present wait at the urn has had its log line.
+  std::set<int32_t> urnWaitsLogged_;
 };

@@ -1,8 +1,6 @@
 #include "controller/Controller.h"
 #include "controller/OnlinePoll.h"
-#include "controller/SalesQueries.h"
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -12,17 +10,6 @@ constexpr uint8_t kNoTurnOrigin = 5;  // the turnstile reports that nobody turne
 constexpr uint8_t kRelay2Origin = 3;
 
 const char* const kEntryReleasedText = "                ENTRADA LIBERADA";
-
-// One log line, whatever line breaks or other control characters the code or the
-// database's message carry.
-std::string UsedMarkFailure(const TInnerObj& Device, const std::string& Error) {
-  std::string message =
-      " Erro ao marcar QR Code " + Device.LastQrCode + " como utilizado: " + Error;
-  for (char& c : message) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') c = ' ';
-  }
-  return TController::DeviceLine(Device, message);
-}
 
 // The collector's release: a relay in place of a turnstile release, and no turn to wait for.
 void ReleaseCollector(InnerDll& Dll, Clock& Time, TInnerObj& Device,
@@ -94,15 +81,13 @@ void TController::DoWaitTurn(TInnerObj& Device) {
     }
     WriteLog(DeviceLine(Device, " Giro OK"));
     WriteLog(DeviceLine(Device, " Retorno: " + std::to_string(event.Origin)));
-    if (Device.ReaderType == kQrCodeReader && event.Origin != kNoTurnOrigin) {
-      // The device goes on whatever the mark did; a failed mark leaves a code that
-      // passed still valid, so it is written down.
-      try {
-        MarkQrCodeUsed(database_, branchCode_, SplitQrCode(Device.LastQrCode));
-      } catch (const std::exception& error) {
-        WriteLog(UsedMarkFailure(Device, error.what()));
-      } catch (...) {
-        WriteLog(UsedMarkFailure(Device, "erro desconhecido"));
+    if (Device.ReaderType == kQrCodeReader) {
+      // Nobody passed: the code is free again. Otherwise the device goes on whatever the
+      // mark did; a mark the database missed waits for it.
+      if (event.Origin == kNoTurnOrigin) {
+        FreeQrCode(Device);
+      } else {
+        RunUsedMark(Device);
       }
     }
     Device.State = stShowDefaultMessage;

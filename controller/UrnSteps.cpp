@@ -18,10 +18,21 @@ void TController::DoUrnMessage(TInnerObj& Device) {
   dll_.AcionarRele2(Device.Number);
   Device.Attempts = 0;
   Device.State = stMonitorUrn;
+  urnWaitsLogged_.erase(Device.Number);  // a new wait begins
 }
 
 void TController::DoMonitorUrn(TInnerObj& Device) {
-  WriteLog(DeviceLine(Device, " monitora urna..."));
+  // One line when a wait begins (after the deposit text, or back from a ping), not one a
+  // pass: nobody may come to deposit a card for hours.
+  if (!urnWaitsLogged_.contains(Device.Number)) {
+    WriteLog(DeviceLine(Device, " monitora urna..."));
+    urnWaitsLogged_.insert(Device.Number);
+  }
+  WatchUrn(Device);
+  if (Device.State != stMonitorUrn) urnWaitsLogged_.erase(Device.Number);
+}
+
+void TController::WatchUrn(TInnerObj& Device) {
   TBilhete event;
   if (PollOnlineEvent(dll_, Device.Number, event) != 0) {
     ApplySilenceRule(Device);

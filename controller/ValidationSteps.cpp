@@ -29,6 +29,13 @@ bool IsToday(const std::optional<TDateTime>& SaleDate, TDateTime Now) {
          sale.Hour == 0 && sale.Minute == 0 && sale.Second == 0 && sale.Millisecond == 0;
 }
 
+// An item of a sale of today whose code was not used yet.
+bool IsQrCodeValid(DatabaseConnection& Database, const std::string& BranchCode,
+                   const std::string& Card, TDateTime Now) {
+  const QrCodeItem item = FindQrCodeItem(Database, BranchCode, SplitQrCode(Card));
+  return IsToday(item.SaleDate, Now) && item.UsedFlag != "S";
+}
+
 // A comanda number, or the comanda of a card, that the branch holds open is refused;
 // a card that no table lists is accepted.
 bool IsComandaFree(DatabaseConnection& Database, const std::string& BranchCode,
@@ -127,6 +134,10 @@ void TController::SetReleaseDirection(TInnerObj& Device, const std::string& Side
 
 void TController::DoValidateAccess(TInnerObj& Device) {
   // No handler here: a failed query ends the main loop, neither refusing nor releasing.
+  // The marks that the database missed go first, so that it answers for them too.
+  if (!PendingUsedMarks().empty()) WritePendingUsedMarks();
+  // A device that validates has finished any access before this one.
+  FreeQrCode(Device);
   const std::string number = std::to_string(Device.Number);
   const std::string card = ReadCardNumber(Device);
   WriteLog("Inner " + number + " Validar acesso");
@@ -137,8 +148,11 @@ void TController::DoValidateAccess(TInnerObj& Device) {
   if (Device.ReaderType == kQrCodeReader) {
     // Kept for the used mark after the turn, refused or not.
     Device.LastQrCode = card;
-    const QrCodeItem item = FindQrCodeItem(database_, branchCode_, SplitQrCode(card));
-    accepted = IsToday(item.SaleDate, clock_.Now()) && item.UsedFlag != "S";
+    // A code at another turnstile, or one whose mark waits, is spent whatever the
+    // database says, and is refused even while the database is away.
+    accepted = !IsQrCodeTaken(Device, card) &&
+               IsQrCodeValid(database_, branchCode_, card, clock_.Now());
+    if (accepted) HoldQrCode(Device, card);
   } else {
     accepted = IsComandaFree(database_, branchCode_, card);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ TEST_F(UrnSteps, TheUrnReportDecides) {
   TInnerObj& device = AddAccessDevice(5, 8, 2);
   for (const Case& c : cases) {
     std::filesystem::remove(logs.Path() / "LogController1912.txt");
+    device.State = stUrnMessage;
+    access.DoUrnMessage(device);
     sim.QueueEvent(5, 0, c.Origin, "998877");
-    device.State = stMonitorUrn;
     device.MessageShownAt = 0;
     device.PendingExit = true;
     const std::size_t from = sim.Calls().size() + 1;
@@ -65,8 +67,35 @@ TEST_F(UrnSteps, TheUrnReportDecides) {
     EXPECT_EQ(device.MessageShownAt, c.Expected == stHoldMessage ? clock.Now() : 0);
     EXPECT_TRUE(device.PendingExit);  // the release spends it
     EXPECT_EQ(device.LastActivity, kStart);  // the urn's silence runs from before the urn
-    EXPECT_EQ(LogMessages(), std::vector<std::string>{"Inner: 5 monitora urna..."});
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Inner: 5 mensagem urna...",
+                                                       "Inner: 5 monitora urna..."}));
   }
+}
+
+TEST_F(UrnSteps, AWaitOfAMinuteLogsOnceAtItsStartAndOnceAfterEachPing) {
+  TInnerObj& device = AddAccessDevice(5, 8, 2);
+  device.State = stUrnMessage;
+  sim.QueueEvent(5, 60000, 7);  // the card is deposited a minute later
+  int passes = 0;
+  access.OnBetweenPasses([&] {
+    ++passes;
+    if (device.State == stRelease || passes > 100000) access.Stop();
+  });
+  access.Start("0001");
+  ASSERT_EQ(device.State, stConnect);  // the stop after the card was taken
+
+  std::vector<std::string> lines = LogMessages();
+  lines.erase(lines.begin(), lines.begin() + 4);  // Start's lines
+  const std::vector<std::string> calls = CallNames();
+  const auto pings = static_cast<std::size_t>(std::count(calls.begin(), calls.end(), "PingOnLine"));
+  EXPECT_GE(pings, 19u);  // every 3 seconds of silence
+  std::vector<std::string> expected = {"Inner: 5 mensagem urna...", "Inner: 5 monitora urna..."};
+  for (std::size_t ping = 0; ping < pings; ++ping) {
+    expected.push_back("Inner: 5 ping online...");
+    expected.push_back("Inner: 5 monitora urna...");
+  }
+  EXPECT_EQ(lines, expected);
+  EXPECT_GT(passes, 50000);  // the old line a pass would have written one for each
 }
 
 TEST_F(UrnSteps, ARefusalShowsTheBlockTextBeepsAndLightsTheLed) {
