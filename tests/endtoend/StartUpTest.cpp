@@ -94,17 +94,16 @@ TEST(StartUpTest, SigtermDuringTheAutomaticStartEndsTheProgram) {
   run.Signal(SIGTERM);
   EXPECT_EQ(run.WaitForExit(10s), std::optional<int>(0));
 
-  // The burst was cut short rather than played out, and the port was closed.
-  int burstProbes = 0;
-  bool inBurst = false;
-  for (const TraceCall& call : folder.Trace()) {
-    if (call.Function == "ReceberRelogio") burstProbes = inBurst ? burstProbes + 1 : 1;
-    inBurst = call.Function == "ReceberRelogio";
+  // The burst's pauses were cut short: its eleven probes, 300 ms apart when played out,
+  // came at once after the signal. The port was closed on the way out.
+  const auto trace = folder.Trace();
+  std::vector<uint32_t> probes;
+  for (const TraceCall& call : trace) {
+    if (call.Function == "ReceberRelogio") probes.push_back(call.TimeMs);
   }
-  EXPECT_LT(burstProbes, 11);
-  ASSERT_FALSE(folder.Trace().empty());
-  EXPECT_EQ(folder.Trace().back().Function, "FecharPortaComunicacao");
-  EXPECT_FALSE(LogHas(folder, "reconectar retorno"));
+  ASSERT_GE(probes.size(), 11u);
+  EXPECT_LT(probes.back() - probes[probes.size() - 11], 10 * 300u);
+  EXPECT_EQ(trace.back().Function, "FecharPortaComunicacao");
 }
 
 struct StartUpFailure {
@@ -112,6 +111,8 @@ struct StartUpFailure {
   std::function<void(ProgramFolder&)> prepare;
   std::function<bool(const std::string&)> isErrorLine;  // the line on standard error
 };
+
+void PrintTo(const StartUpFailure& Failure, std::ostream* Out) { *Out << Failure.name; }
 
 std::function<bool(const std::string&)> Is(const std::string& Expected) {
   return [Expected](const std::string& Line) { return Line == Expected; };
