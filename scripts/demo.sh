@@ -11,8 +11,14 @@ demo=$build/demo-run
 "$root/scripts/install-deps.sh"
 
 echo "Building ..."
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel --target vekinner innersim vekinner_demo >/dev/null
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$build" --parallel --target vekinner innersim vekinner_demo; } \
+     >"$build/demo-build.log" 2>&1; then
+  cat "$build/demo-build.log"
+  echo "The build failed." >&2
+  exit 1
+fi
 
 echo "Preparing the demo folder $demo ..."
 rm -rf "$demo"
@@ -31,7 +37,12 @@ chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
 export INNERSIM_SCENARIO=$demo/scenario.txt INNERSIM_TRACE=$demo/trace.txt
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
+if [ -z "${DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  # Without a display there is no tray; Qt's tray icon then warns about a signal that only
+  # its X11 platform has.
+  export QT_LOGGING_RULES="qt.core.qobject.connect=false"
+fi
 
 log=$demo/LogController$(date +%d%m).txt
 echo "Running vekinner (branch 0001, cash register 101) through the scenario, about 30 s ..."
