@@ -19,6 +19,7 @@
 #include "device/InnerObj.h"
 #include "platform/database/DatabaseConnection.h"
 #include "platform/time/Clock.h"
+#include "platform/time/LocalFormats.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -162,6 +163,7 @@ class TController {
   InnerDll& dll_;
   Clock& clock_;
   std::string logFolder_;
+  UserTimeFormats timeFormats_;  // the log's stamps
   DatabaseConnection& database_;
   std::function<void(const std::string&)> setStatusCaption_;
   std::function<void()> betweenPasses_;

@@ -1,14 +1,17 @@
 #include "controller/Controller.h"
 
-#include "platform/time/LocalFormats.h"
-
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <system_error>
 
 namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
 
 // The error of a failed open, write or close; EIO when the library left errno unset.
 [[noreturn]] void ThrowLogError(int error, const std::string& path) {
@@ -16,37 +19,53 @@ namespace {
                           "cannot write the log " + path);
 }
 
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-         static_cast<char>('0' + value % 10);
+void AppendTwoDigits(std::string& Text, int Value) {
+  Text += static_cast<char>('0' + Value / 10 % 10);
+  Text += static_cast<char>('0' + Value % 10);
+}
+
+// Folder + separator + "LogControllerDDMM.txt", put together as 8-bit text: a path object
+// per line costs as much as the rest of the line's own work, and MinGW's path does not read
+// narrow text in the ANSI code page, where the folder's name stands on Windows.
+std::string LogFilePath(const std::string& Folder, const DateTimeParts& Date) {
+  std::string path = Folder;
+  path += kPathSeparator;
+  path += "LogController";
+  AppendTwoDigits(path, Date.Day);
+  AppendTwoDigits(path, Date.Month);
+  path += ".txt";
+  return path;
 }
 
 }  // namespace
 
 void TController::WriteLog(const std::string& Message) {
   const DateTimeParts fileDate = DecodeDateTime(clock_.Now());
-  const std::filesystem::path path =
-      std::filesystem::path(logFolder_) /
-      ("LogController" + TwoDigits(fileDate.Day) + TwoDigits(fileDate.Month) + ".txt");
+  const std::string path = LogFilePath(logFolder_, fileDate);
 
   // Opened, appended and closed for each line: no handle stays open between lines.
   errno = 0;
   // Closed on every path, also when building the line throws.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "ab"),
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"),
                                                        &std::fclose);
-  if (!file) ThrowLogError(errno, path.string());
+  if (!file) ThrowLogError(errno, path);
 
   const DateTimeParts now = DecodeDateTime(clock_.Now());
-  std::string line = FormatShortDate(now);
+  std::string line = timeFormats_.ShortDate(now);
   // In the first second after midnight the line carries the date alone.
-  if (now.Hour != 0 || now.Minute != 0 || now.Second != 0) line += " " + FormatLongTime(now);
-  line += " - " + Message + "\r\n";
+  if (now.Hour != 0 || now.Minute != 0 || now.Second != 0) {
+    line += ' ';
+    line += timeFormats_.LongTime(now);
+  }
+  line += " - ";
+  line += Message;
+  line += "\r\n";
 
   errno = 0;
   const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
   const int writeError = errno;
   errno = 0;
   const bool closed = std::fclose(file.release()) == 0;
-  if (!written) ThrowLogError(writeError, path.string());
-  if (!closed) ThrowLogError(errno, path.string());
+  if (!written) ThrowLogError(writeError, path);
+  if (!closed) ThrowLogError(errno, path);
 }

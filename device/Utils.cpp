@@ -67,7 +67,8 @@ std::string BinaryToDecimal(const std::string& S) {
   double sum = 0;
   double weight = 1;  // 2 to the power of the position from the last character
   for (auto it = S.rbegin(); it != S.rend(); ++it) {
-    sum += DigitValue(*it) * weight;
+    // Past 1024 positions the weight is infinite, and a zero times it would make the sum NaN.
+    if (const int digit = DigitValue(*it); digit != 0) sum += digit * weight;
     weight *= 2;
   }
   return GeneralFormat(sum);

@@ -135,7 +135,11 @@ uint8_t TurnstileSimulator::Send(const char* Function, int32_t Inner) {
 
 uint8_t TurnstileSimulator::Release(const char* Function, int32_t Inner) {
   return DeviceCall(Function, Inner, {Inner}, [&](SimTurnstile& turnstile, uint32_t NowMs) {
+    if (turnstile.Releases.size() == SimTurnstile::kReleasesKept) {
+      turnstile.Releases.erase(turnstile.Releases.begin());
+    }
     turnstile.Releases.push_back(Function);
+    ++turnstile.ReleaseCount;
     if (turnstile.TurnAfterMs) {
       SimEvent turn;
       turn.DueMs = NowMs + *turnstile.TurnAfterMs;

@@ -9,6 +9,7 @@
 #include "device/InnerDll.h"
 #include "platform/time/Clock.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -58,7 +59,11 @@ struct SimTurnstile {
   bool Backlight = false;
   int ShortBeeps = 0;
   int LongBeeps = 0;
-  std::vector<std::string> Releases;  // the release functions called, in order
+  // The release functions called, in order: the last kReleasesKept of them, so that a
+  // turnstile released all day long keeps its memory flat; ReleaseCount counts them all.
+  static constexpr std::size_t kReleasesKept = 32;
+  std::vector<std::string> Releases;
+  uint64_t ReleaseCount = 0;
   // The staging calls that the last successful send of each send function applied.
   std::map<std::string, std::vector<SimCall>> AppliedBySend;
 };

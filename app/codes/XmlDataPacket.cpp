@@ -134,13 +134,12 @@ void ReadDocument(const QString& text, XmlMetadata& metadata, const RowVisitor& 
 // The fields by the name of their attribute in a ROW; of two fields of the same name, the first.
 class FieldsByAttribute {
  public:
-  // Made again only when fields were added since, so a row costs no more than its attributes.
+  // Fields added since the last call are indexed, and only they, so that metadata between rows
+  // costs once for each field.
   const QHash<QString, std::size_t>& For(const std::vector<XmlField>& fields) {
-    if (indexed_ != fields.size()) {
-      fieldOfAttribute_.clear();
-      for (std::size_t index = fields.size(); index > 0; --index)
-        fieldOfAttribute_.insert(fields[index - 1].AttributeName, index - 1);
-      indexed_ = fields.size();
+    for (; indexed_ < fields.size(); ++indexed_) {
+      if (!fieldOfAttribute_.contains(fields[indexed_].AttributeName))
+        fieldOfAttribute_.insert(fields[indexed_].AttributeName, indexed_);
     }
     return fieldOfAttribute_;
   }
@@ -150,48 +149,57 @@ class FieldsByAttribute {
   std::size_t indexed_ = 0;
 };
 
-// The values of a ROW's text fields, by the fields known when the row came.
-std::vector<std::optional<std::string>> RecordTexts(const QXmlStreamAttributes& attributes,
-                                                    const std::vector<XmlField>& fields,
-                                                    FieldsByAttribute& index) {
+// The values of a ROW's text fields that the row holds, by the fields known when the row came.
+using RowTexts = std::vector<std::pair<std::size_t, std::string>>;
+
+RowTexts TextsOfAttributes(const QXmlStreamAttributes& attributes,
+                           const std::vector<XmlField>& fields, FieldsByAttribute& index) {
   const QHash<QString, std::size_t>& fieldOfAttribute = index.For(fields);
-  std::vector<std::optional<std::string>> texts(fields.size());
+  RowTexts texts;
   for (const QXmlStreamAttribute& attribute : attributes) {
     const auto found = fieldOfAttribute.constFind(attribute.qualifiedName().toString());
     if (found != fieldOfAttribute.constEnd() && fields[*found].IsText)
-      texts[*found] = Windows1252FromQString(attribute.value().toString());
+      texts.emplace_back(*found, Windows1252FromQString(attribute.value().toString()));
   }
   return texts;
 }
 
+// One value for each field, none where the row holds none; of an attribute given twice, the last.
+std::vector<std::optional<std::string>> RecordTexts(RowTexts texts, std::size_t fieldCount) {
+  std::vector<std::optional<std::string>> record(fieldCount);
+  for (auto& [field, text] : texts) record[field] = std::move(text);
+  return record;
+}
+
 // The values of the row that looks first while the rows go by, judged by the change log read
 // before them: the first record, unless the log names rows beyond the last or comes after rows.
+// A row costs what its attributes hold, however many fields the packet has.
 class LikelyFirstRecord {
  public:
   void Offer(std::size_t row, std::uint8_t status, const QXmlStreamAttributes& attributes,
              const XmlMetadata& metadata) {
     if (!chooser_) chooser_.emplace(ChainsOfLog(metadata.ChangeLog, UINT32_MAX));
-    if (chooser_->Offer(row, status)) texts_ = RecordTexts(attributes, metadata.Fields, index_);
+    if (chooser_->Offer(row, status)) texts_ = TextsOfAttributes(attributes, metadata.Fields, index_);
   }
 
   std::optional<std::size_t> Row() const { return chooser_ ? chooser_->Row() : std::nullopt; }
-  std::vector<std::optional<std::string>>& Texts() { return texts_; }
+  RowTexts& Texts() { return texts_; }
 
  private:
   std::optional<FirstRecordChooser> chooser_;
   FieldsByAttribute index_;
-  std::vector<std::optional<std::string>> texts_;
+  RowTexts texts_;
 };
 
 // The values of the given row, read again from the start of the document.
-std::vector<std::optional<std::string>> TextsOfRow(const QString& text, std::size_t wanted) {
+RowTexts TextsOfRow(const QString& text, std::size_t wanted) {
   XmlMetadata fieldsSoFar;
   FieldsByAttribute index;
-  std::vector<std::optional<std::string>> texts;
+  RowTexts texts;
   std::size_t row = 0;
   ReadDocument(text, fieldsSoFar, [&](const QXmlStreamAttributes& attributes) {
     if (row++ != wanted) return true;
-    texts = RecordTexts(attributes, fieldsSoFar.Fields, index);
+    texts = TextsOfAttributes(attributes, fieldsSoFar.Fields, index);
     return false;
   });
   return texts;
@@ -225,8 +233,9 @@ DataPacket ReadXmlDataPacket(std::span<const std::uint8_t> bytes) {
   if (!first) return packet;
 
   packet.HasRecord = true;
-  packet.FirstRecord = likely.Row() == first ? std::move(likely.Texts()) : TextsOfRow(text, *first);
-  packet.FirstRecord.resize(metadata.Fields.size());
+  packet.FirstRecord = RecordTexts(
+      likely.Row() == first ? std::move(likely.Texts()) : TextsOfRow(text, *first),
+      metadata.Fields.size());
   return packet;
 }
 

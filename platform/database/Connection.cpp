@@ -36,8 +36,7 @@ void Connection::Open() {
   if (beforeConnect_) beforeConnect_(*this);
   const SociConnectTarget target = TranslateConnectionString(connectionString_, odbcDriver_);
   try {
-    session_ = std::make_unique<soci::session>(target.Backend,
-                                               ToBackend(target.ConnectString, target.Utf8));
+    session_ = std::make_unique<soci::session>(target.Backend, EncodedConnectString(target));
   } catch (const std::exception& error) {
     throw DatabaseError(
         HideConnectionSecrets(FromBackend(error.what(), target.Utf8), target.ConnectString), true);

@@ -10,6 +10,8 @@
 namespace {
 bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// What may begin a quoted text or name, or a parameter.
+bool IsSpecial(char c) { return c == '\'' || c == '"' || c == ':'; }
 
 const QueryParameter& FindParameter(const QueryParameters& Parameters, const std::string& Name) {
   for (const QueryParameter& parameter : Parameters) {
@@ -21,6 +23,7 @@ const QueryParameter& FindParameter(const QueryParameters& Parameters, const std
 
 BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters& Parameters) {
   BoundStatement bound;
+  bound.Sql.reserve(Sql.size());
   std::vector<bool> used(Parameters.size(), false);
   std::size_t pos = 0;
   while (pos < Sql.size()) {
@@ -44,8 +47,11 @@ BoundStatement BindNamedParameters(const std::string& Sql, const QueryParameters
       pos = end;
       continue;
     }
-    bound.Sql += c;
-    ++pos;
+    // Plain text up to the next quote or colon goes over in one piece.
+    auto next = pos + 1;
+    while (next < Sql.size() && !IsSpecial(Sql[next])) ++next;
+    bound.Sql.append(Sql, pos, next - pos);
+    pos = next;
   }
   for (std::size_t i = 0; i < Parameters.size(); ++i) {
     if (!used[i]) throw DatabaseError("Parameter '" + Parameters[i].Name + "' not found");

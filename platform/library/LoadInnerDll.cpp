@@ -12,6 +12,20 @@
 
 namespace {
 
+#ifdef _WIN32
+// "error N: <the system's text>", the text without its line end.
+std::string DescribeWindowsError(DWORD Error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, Error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? std::string(text, length) : std::string();
+  LocalFree(text);
+  reason.erase(reason.find_last_not_of("\r\n ") + 1);
+  return "error " + std::to_string(Error) + (reason.empty() ? "" : ": " + reason);
+}
+#endif
+
 // The loaded library itself: open, find an export, close.
 class SharedLibrary {
  public:
@@ -19,8 +33,8 @@ class SharedLibrary {
 #ifdef _WIN32
     handle_ = LoadLibraryA(Path.c_str());
     if (handle_ == nullptr) {
-      throw std::runtime_error("cannot load the device library " + Path + ": error " +
-                               std::to_string(GetLastError()));
+      throw std::runtime_error("cannot load the device library " + Path + ": " +
+                               DescribeWindowsError(GetLastError()));
     }
 #else
     handle_ = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -22,21 +22,32 @@ std::string Utf16LeText(const std::string& Bytes) {
       {reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()});
 }
 
+bool EndsInBackslash(const std::string& Line) {
+  const auto last = Line.find_last_not_of(" \t\r\n");
+  return last != std::string::npos && Line[last] == '\\';
+}
+
+// A hex list goes on after a line that ends in a backslash. Each line is trimmed and appended
+// once, so a value spread over many lines costs no more than its length.
 std::vector<std::string> LogicalLines(const std::string& Text) {
   std::vector<std::string> lines;
   std::istringstream stream(Text);
   std::string line;
   std::string pending;
+  bool hexList = false;
   while (std::getline(stream, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    pending += pending.empty() ? line : TrimBlanks(line);
-    // A hex list goes on after a line that ends in a backslash.
-    const std::string trimmed = TrimBlanks(pending);
-    if (!trimmed.empty() && trimmed.back() == '\\' && trimmed.find("=hex") != std::string::npos) {
-      pending = trimmed.substr(0, trimmed.size() - 1);
+    if (pending.empty()) {
+      pending = line;
+      hexList = line.find("=hex") != std::string::npos;
+    } else {
+      pending += TrimBlanks(line);
+    }
+    if (hexList && EndsInBackslash(pending)) {
+      pending.erase(pending.find_last_not_of(" \t\r\n"));  // the backslash and what follows
       continue;
     }
-    lines.push_back(pending);
+    lines.push_back(std::move(pending));
     pending.clear();
   }
   if (!pending.empty()) lines.push_back(pending);
@@ -101,7 +112,12 @@ class RegFileParser {
       }
       if (line.front() == '[') {
         const std::string key = LowerCase(line.substr(1, line.rfind(']') - 1));
-        current = key.rfind('-', 0) == 0 ? nullptr : &registry.keys_[key];
+        if (key.rfind('-', 0) == 0) {
+          DeleteKey(registry, key.substr(1));
+          current = nullptr;
+        } else {
+          current = &registry.keys_[key];
+        }
         continue;
       }
       if (current) ParseValue(line, unicode, *current);
@@ -110,6 +126,16 @@ class RegFileParser {
   }
 
  private:
+  // regedit's [-KEY]: the key and every key below it, as far as the file wrote them.
+  static void DeleteKey(RegFileRegistry& Registry, const std::string& Key) {
+    Registry.keys_.erase(Key);
+    const std::string below = Key + "\\";
+    auto first = Registry.keys_.lower_bound(below);
+    auto last = first;
+    while (last != Registry.keys_.end() && last->first.rfind(below, 0) == 0) ++last;
+    Registry.keys_.erase(first, last);
+  }
+
   static void ParseValue(const std::string& Line, bool Unicode, RegFileRegistry::Values& Key) {
     std::size_t pos = 0;
     std::string name;
@@ -159,10 +185,12 @@ RegFileRegistry RegFileRegistry::FromText(const std::string& FileBytes) {
 bool RegFileRegistry::OpenKey(const std::string& Key) {
   std::string key = LowerCase(Key);
   while (!key.empty() && key.front() == '\\') key.erase(0, 1);
-  auto found = keys_.find(kRootKey + key);
-  // A 32-bit program's key exported from 64-bit Windows stands under WOW6432Node.
-  if (found == keys_.end() && key.rfind("software\\", 0) == 0)
+  // The program is 32-bit: on 64-bit Windows its view of SOFTWARE is SOFTWARE\WOW6432Node,
+  // and the key itself only on 32-bit Windows, whose exports have no WOW6432Node.
+  auto found = keys_.end();
+  if (key.rfind("software\\", 0) == 0)
     found = keys_.find(kRootKey + ("software\\wow6432node\\" + key.substr(9)));
+  if (found == keys_.end()) found = keys_.find(kRootKey + key);
   open_ = found == keys_.end() ? nullptr : &found->second;
   return open_ != nullptr;
 }

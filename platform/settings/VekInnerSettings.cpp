@@ -57,8 +57,9 @@ std::string ReadOdbcDriverSetting(const IniSettings& Settings, const std::string
 }
 
 std::string ReadRegistryFileSetting(const IniSettings& Settings, const std::string& ProgramFolder) {
+  // A relative path is beside the program, wherever it was started from.
   const auto value = Settings.Value("Registry", "File");
-  return value && !value->empty() ? *value : InFolder(ProgramFolder, "registry.reg");
+  return InFolder(ProgramFolder, value && !value->empty() ? *value : "registry.reg");
 }
 
 std::string ReadDeviceLibrarySetting(const IniSettings& Settings,

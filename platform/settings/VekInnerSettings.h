@@ -18,7 +18,8 @@ struct CipherKeySetting {
 CipherKeySetting ReadCipherKeySetting(const IniSettings& Settings);
 // [Database] OdbcDriver; Default when absent (DefaultOdbcDriver() of the connection).
 std::string ReadOdbcDriverSetting(const IniSettings& Settings, const std::string& Default);
-// [Registry] File: default registry.reg in the program's folder.
+// [Registry] File, a relative path taken against the program's folder; default registry.reg
+// in the program's folder.
 std::string ReadRegistryFileSetting(const IniSettings& Settings, const std::string& ProgramFolder);
 // [Device] Library: default EasyInner.dll (Windows) or libinnersim.so beside the program.
 std::string ReadDeviceLibrarySetting(const IniSettings& Settings,

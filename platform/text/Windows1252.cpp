@@ -33,6 +33,14 @@ char Windows1252Of(char32_t Code) {
   return '?';
 }
 
+// Plain ASCII is the same in both encodings and makes up nearly every statement and value,
+// so it is copied in runs rather than a character at a time.
+std::size_t AsciiRunLength(std::string_view Text, std::size_t Pos) {
+  std::size_t end = Pos;
+  while (end < Text.size() && static_cast<unsigned char>(Text[end]) < 0x80) ++end;
+  return end - Pos;
+}
+
 bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
 
@@ -83,7 +91,15 @@ char32_t Windows1252CodePoint(unsigned char Byte) {
 std::string Windows1252ToUtf8(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
-  for (char c : Text) AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(c)));
+  std::size_t pos = 0;
+  while (pos < Text.size()) {
+    const std::size_t ascii = AsciiRunLength(Text, pos);
+    out.append(Text, pos, ascii);
+    pos += ascii;
+    if (pos < Text.size()) {
+      AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(Text[pos++])));
+    }
+  }
   return out;
 }
 
@@ -91,7 +107,12 @@ std::string Utf8ToWindows1252(std::string_view Text) {
   std::string out;
   out.reserve(Text.size());
   std::size_t pos = 0;
-  while (pos < Text.size()) out += Windows1252Of(NextCodePoint(Text, pos));
+  while (pos < Text.size()) {
+    const std::size_t ascii = AsciiRunLength(Text, pos);
+    out.append(Text, pos, ascii);
+    pos += ascii;
+    if (pos < Text.size()) out += Windows1252Of(NextCodePoint(Text, pos));
+  }
   return out;
 }
 

@@ -5,7 +5,6 @@
 #else
 #include <chrono>
 #include <ctime>
-#include <locale.h>
 #endif
 
 namespace {
@@ -28,6 +27,8 @@ std::string FromWindows(const char* text, int length) {
   return length > 0 ? std::string(text, static_cast<std::size_t>(length - 1)) : std::string();
 }
 #else
+constexpr locale_t kNoLocale = static_cast<locale_t>(0);
+
 std::tm ToTm(const DateTimeParts& parts) {
   using namespace std::chrono;
   const year_month_day date{year{parts.Year}, month{static_cast<unsigned>(parts.Month)},
@@ -48,45 +49,61 @@ std::tm ToTm(const DateTimeParts& parts) {
   return time;
 }
 
-// The user's locale (LC_ALL, LC_TIME, LANG), whatever the program's global locale is;
-// the C locale when the user's one is not installed.
-std::string Format(const DateTimeParts& parts, const char* format) {
+locale_t LoadUserLocale() {
+  const locale_t user = newlocale(LC_TIME_MASK, "", kNoLocale);
+  return user != kNoLocale ? user : newlocale(LC_TIME_MASK, "C", kNoLocale);
+}
+
+// Without any locale object (out of memory) the global locale's formats stand in.
+std::string Format(const DateTimeParts& parts, const char* format, locale_t locale) {
   const std::tm time = ToTm(parts);
   char text[256];
-  std::size_t length = 0;
-  const locale_t none = static_cast<locale_t>(0);
-  locale_t user = newlocale(LC_TIME_MASK, "", none);
-  if (user == none) user = newlocale(LC_TIME_MASK, "C", none);
-  if (user != none) {
-    length = strftime_l(text, sizeof text, format, &time, user);
-    freelocale(user);
-  } else {
-    length = std::strftime(text, sizeof text, format, &time);
-  }
+  const std::size_t length = locale != kNoLocale
+                                 ? strftime_l(text, sizeof text, format, &time, locale)
+                                 : std::strftime(text, sizeof text, format, &time);
   return std::string(text, length);
 }
 #endif
 
 }  // namespace
 
-std::string FormatShortDate(const DateTimeParts& Parts) {
 #ifdef _WIN32
+UserTimeFormats::UserTimeFormats() = default;
+UserTimeFormats::~UserTimeFormats() = default;
+
+std::string UserTimeFormats::ShortDate(const DateTimeParts& Parts) const {
   const SYSTEMTIME time = ToSystemTime(Parts);
   char text[256];
   return FromWindows(text, GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr,
                                           text, sizeof text));
-#else
-  return Format(Parts, "%x");
-#endif
 }
 
-std::string FormatLongTime(const DateTimeParts& Parts) {
-#ifdef _WIN32
+std::string UserTimeFormats::LongTime(const DateTimeParts& Parts) const {
   const SYSTEMTIME time = ToSystemTime(Parts);
   char text[256];
   return FromWindows(text, GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, nullptr, text,
                                           sizeof text));
+}
 #else
-  return Format(Parts, "%X");
+UserTimeFormats::UserTimeFormats() : locale_(LoadUserLocale()) {}
+
+UserTimeFormats::~UserTimeFormats() {
+  if (locale_ != kNoLocale) freelocale(locale_);
+}
+
+std::string UserTimeFormats::ShortDate(const DateTimeParts& Parts) const {
+  return Format(Parts, "%x", locale_);
+}
+
+std::string UserTimeFormats::LongTime(const DateTimeParts& Parts) const {
+  return Format(Parts, "%X", locale_);
+}
 #endif
+
+std::string FormatShortDate(const DateTimeParts& Parts) {
+  return UserTimeFormats().ShortDate(Parts);
+}
+
+std::string FormatLongTime(const DateTimeParts& Parts) {
+  return UserTimeFormats().LongTime(Parts);
 }

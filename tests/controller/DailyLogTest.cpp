@@ -62,6 +62,11 @@ TEST_F(DailyLogTest, NoHandleIsHeldBetweenLines) {
 
 TEST_F(DailyLogTest, ALogThatCannotBeWrittenRaisesAnInputOutputErrorWithTheSystemsText) {
   // A folder path under a regular file cannot be opened, whoever runs the test.
+#ifdef _WIN32
+  constexpr int kUnderAFile = ENOENT;  // Windows finds no such path
+#else
+  constexpr int kUnderAFile = ENOTDIR;
+#endif
   const std::filesystem::path regularFile = logs.Path() / "not-a-folder";
   std::ofstream(regularFile) << "x";
   TController broken(sim, clock, (regularFile / "logs").string(), database);
@@ -69,8 +74,8 @@ TEST_F(DailyLogTest, ALogThatCannotBeWrittenRaisesAnInputOutputErrorWithTheSyste
     broken.WriteLog("linha");
     FAIL() << "WriteLog returned";
   } catch (const std::system_error& error) {
-    EXPECT_EQ(error.code(), std::errc::not_a_directory);
-    EXPECT_THAT(error.what(), HasSubstr(std::generic_category().message(ENOTDIR)));
+    EXPECT_EQ(error.code(), std::error_code(kUnderAFile, std::generic_category()));
+    EXPECT_THAT(error.what(), HasSubstr(std::generic_category().message(kUnderAFile)));
   }
 
   // At Start the error ends Start at its first line.

@@ -57,6 +57,10 @@ TEST(BinaryToDecimal, ReadsTheDigitsAsBaseTwo) {
       {"110000001", "385"}, {"9", "9"},
       {"1.1", "5"},  // the decimal separator of the number settings reads as 0
       {"1111111111111111111111111111111111111111111111111", "562949953421311"},  // 15 digits
+      // Zeros beyond the largest double's weight add nothing; a one there is infinite.
+      {std::string(1025, '0'), "0"},
+      {"1" + std::string(3000, '0') + "1", "INF"},
+      {std::string(2000, '0') + "101", "5"},
   };
   for (const auto& c : cases) EXPECT_EQ(BinaryToDecimal(c.Input), c.Expected) << c.Input;
 }

@@ -1,4 +1,5 @@
 #include "platform/time/LocalFormats.h"
+#include "tests/support/EnvironmentVariable.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 
 namespace {
-
-// An environment variable for one test, put back afterwards.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* Name, const std::string& Value) : name_(Name) {
-    if (const char* old = std::getenv(Name)) old_ = old;
-    setenv(Name, Value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The Brazilian time formats (day first) compiled into a private folder that LOCPATH
 // names, so the test needs no locale installed on the machine.
@@ -78,5 +59,57 @@ TEST(LocalFormats, AUsersLocaleThatIsNotInstalledFallsBackToTheCLocale) {
   ScopedVariable user("LC_ALL", "xx_NOWHERE.UTF-8");
   EXPECT_EQ(FormatShortDate({2026, 3, 5, 8, 7, 6, 0}), "03/05/26");
   EXPECT_EQ(FormatLongTime({2026, 3, 5, 8, 7, 6, 0}), "08:07:06");
+}
+#else
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// One of the user's regional formats changed for one test, as the control panel would,
+// and put back afterwards.
+class ScopedUserFormat {
+ public:
+  ScopedUserFormat(LCTYPE Type, const char* Picture) : type_(Type) {
+    char old[128] = {};
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, old, sizeof old);
+    old_ = old;
+    changed_ = SetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Picture) != 0;
+  }
+  ~ScopedUserFormat() {
+    if (changed_) SetLocaleInfoA(LOCALE_USER_DEFAULT, type_, old_.c_str());
+  }
+  ScopedUserFormat(const ScopedUserFormat&) = delete;
+  ScopedUserFormat& operator=(const ScopedUserFormat&) = delete;
+
+  bool Changed() const { return changed_; }
+
+ private:
+  LCTYPE type_;
+  std::string old_;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+TEST(LocalFormats, FollowTheUsersRegionalSettings) {
+  const struct {
+    const char* ShortDate;
+    const char* LongTime;
+    const char* Date;
+    const char* Time;
+  } cases[] = {
+      {"dd/MM/yyyy", "HH:mm:ss", "05/03/2026", "08:07:06"},
+      {"yyyy-MM-dd", "h:mm:ss tt", "2026-03-05", "8:07:06 AM"},
+      {"d.M.yy", "HH'h'mm", "5.3.26", "08h07"},
+  };
+  for (const auto& c : cases) {
+    const ScopedUserFormat date(LOCALE_SSHORTDATE, c.ShortDate);
+    const ScopedUserFormat time(LOCALE_STIMEFORMAT, c.LongTime);
+    ASSERT_TRUE(date.Changed() && time.Changed()) << c.ShortDate;
+    EXPECT_EQ(FormatShortDate({2026, 3, 5, 8, 7, 6, 0}), c.Date);
+    EXPECT_EQ(FormatLongTime({2026, 3, 5, 8, 7, 6, 0}), c.Time);
+  }
 }
 #endif

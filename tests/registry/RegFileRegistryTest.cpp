@@ -1,5 +1,7 @@
 #include "platform/registry/RegFileRegistry.h"
 
+#include "tests/support/AllocationPeak.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,5 +93,50 @@ TEST(RegFileRegistryTest, AFileThatIsNoRegistryExportIsAnError) {
                                            "\"StringConex\"=hex(2):"s + hex + "\n"),
                  RegistryError);
   }
+}
+}  // namespace
+
+namespace {
+const char* const kHostbay = "\\QUORBAL\\Sistemas Integrados Quorbal\\Hostbay]\n";
+
+TEST(RegFileRegistryTest, TheThirtyTwoBitProgramReadsTheWow6432NodeTwin) {
+  for (const bool twinFirst : {true, false}) {
+    const std::string twin = std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node") +
+                             kHostbay + "\"StringConex\"=\"32\"\n";
+    const std::string plain = std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE") + kHostbay +
+                              "\"StringConex\"=\"64\"\n";
+    EXPECT_EQ(ReadValue("REGEDIT4\n" + (twinFirst ? twin + plain : plain + twin)), "32");
+  }
+}
+
+TEST(RegFileRegistryTest, ADeletedKeyGoesWithTheKeysBelowIt) {
+  const std::string key = std::string("HKEY_LOCAL_MACHINE\\SOFTWARE") + kHostbay;
+  const std::string file = "REGEDIT4\n[" + key + "\"StringConex\"=\"v\"\n" +
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUORBAL\\Sistemas Integrados Quorbal\\"
+                           "Hostbay\\Sub]\n\"A\"=\"b\"\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUORBAL\\Sistemas Integrados Quorbal\\"
+                           "Hostbay2]\n\"A\"=\"c\"\n"
+                           "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QUORBAL\\Sistemas Integrados Quorbal\\"
+                           "Hostbay]\n";
+  RegFileRegistry registry = RegFileRegistry::FromText(file);
+  EXPECT_FALSE(registry.OpenKey(kKey));
+  EXPECT_FALSE(registry.OpenKey(std::string(kKey) + "\\Sub"));
+  EXPECT_TRUE(registry.OpenKey(std::string(kKey) + "2"));
+  // Written again after its deletion, it is there with only the later values.
+  registry = RegFileRegistry::FromText(file + "[" + key + "\"StringConex\"=\"w\"\n");
+  registry.OpenKey(kKey);
+  EXPECT_EQ(registry.ReadString("StringConex"), "w");
+}
+
+// The value gathered so far was once copied and trimmed again at every line.
+TEST(RegFileRegistryTest, AValueOverManyLinesCostsNoMoreThanItsLength) {
+  constexpr int kLines = 20000;
+  std::string file = std::string("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE") + kHostbay +
+                     "\"StringConex\"=hex(2):41";
+  for (int i = 0; i < kLines; ++i) file += ",\\\r\n  42";
+  file += ",00\r\n";
+  const AllocationPeak peak;
+  EXPECT_EQ(ReadValue(file), "A" + std::string(kLines, 'B'));
+  EXPECT_LT(peak.AllocatedBytes(), 64U * file.size());
 }
 }  // namespace

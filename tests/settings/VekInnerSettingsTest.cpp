@@ -42,13 +42,27 @@ TEST(VekInnerSettingsTest, MissingOrMalformedCipherSettingsNameTheSetting) {
 }
 
 TEST(VekInnerSettingsTest, DefaultsBesideTheProgram) {
+#ifdef _WIN32
+  const std::string folder = "C:\\VekInner";
+  const std::string beside = folder + "\\";
+  const std::string library = "EasyInner.dll";
+#else
+  const std::string folder = "/opt/vek";
+  const std::string beside = folder + "/";
+  const std::string library = "libinnersim.so";
+#endif
   const IniSettings none = IniSettings::Load("/nonexistent/VekInner.ini");
   EXPECT_EQ(ReadOdbcDriverSetting(none, "FreeTDS"), "FreeTDS");
-  EXPECT_EQ(ReadRegistryFileSetting(none, "/opt/vek"), "/opt/vek/registry.reg");
+  EXPECT_EQ(ReadRegistryFileSetting(none, folder), beside + "registry.reg");
+  EXPECT_EQ(ReadDeviceLibrarySetting(none, folder), beside + library);
   const IniSettings some = IniSettings::Parse(
       "[Database]\nOdbcDriver=ODBC Driver 18 for SQL Server\n[Registry]\nFile=/etc/x.reg\n",
       "VekInner.ini");
   EXPECT_EQ(ReadOdbcDriverSetting(some, "FreeTDS"), "ODBC Driver 18 for SQL Server");
   EXPECT_EQ(ReadRegistryFileSetting(some, "/opt/vek"), "/etc/x.reg");
+  // Not the working folder: the program may be started from anywhere.
+  const IniSettings relative =
+      IniSettings::Parse("[Registry]\nFile=conf/hklm.reg\n", "VekInner.ini");
+  EXPECT_EQ(ReadRegistryFileSetting(relative, "/opt/vek"), "/opt/vek/conf/hklm.reg");
 }
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/library/LoadInnerDll.h"
+#include "tests/support/EnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ std::string LoadError(const std::string& Path) {
 }
 
 TEST(LoadInnerDllTest, BindsEveryExportOfTheSimulatorLibrary) {
-  unsetenv("INNERSIM_SCENARIO");
-  unsetenv("INNERSIM_TRACE");
+  RemoveEnvironmentValue("INNERSIM_SCENARIO");
+  RemoveEnvironmentValue("INNERSIM_TRACE");
   const std::unique_ptr<InnerDll> library = LoadInnerDll(INNERSIM_LIBRARY);
   ASSERT_NE(library, nullptr);
   // No scenario in this process: the port opens, no turnstile answers.
@@ -37,7 +38,11 @@ TEST(LoadInnerDllTest, LibraryThatCannotBeLoadedIsNamedWithTheReason) {
   const std::string error = LoadError("/nonexistent/libnothing.so");
   EXPECT_EQ(error.rfind("cannot load the device library /nonexistent/libnothing.so: ", 0), 0u)
       << error;
+#ifdef _WIN32
+  EXPECT_NE(error.find(": error 126: "), std::string::npos) << error;  // module not found
+#else
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+#endif
 }
 
 }  // namespace

@@ -215,6 +215,22 @@ TEST_F(SimulatorTest, SignalsChangeWhatTheTurnstileShows) {
   EXPECT_EQ(turnstile.Display, "   URNA CHEIA    ESVAZIAR URNA");
 }
 
+TEST_F(SimulatorTest, ReleasesKeepTheLastOnesAndCountThemAll) {
+  SimTurnstile& turnstile = sim.AddTurnstile(1);
+  const std::size_t total = SimTurnstile::kReleasesKept + 3;
+  for (std::size_t i = 0; i < total; ++i) {
+    EXPECT_EQ(i % 2 == 0 ? sim.LiberarCatracaEntrada(1) : sim.LiberarCatracaSaida(1), 0);
+  }
+  sim.FailNext("LiberarCatracaDoisSentidos", 1, 1);
+  EXPECT_EQ(sim.LiberarCatracaDoisSentidos(1), 1);  // a failed release is none
+
+  EXPECT_EQ(turnstile.ReleaseCount, total);
+  ASSERT_EQ(turnstile.Releases.size(), SimTurnstile::kReleasesKept);
+  // Oldest first: the three oldest are gone, the newest (an even one) is last.
+  EXPECT_EQ(turnstile.Releases.front(), "LiberarCatracaSaida");
+  EXPECT_EQ(turnstile.Releases.back(), "LiberarCatracaEntrada");
+}
+
 TEST_F(SimulatorTest, ReleaseReportsTurnAfterItsDelay) {
   SimTurnstile& turnstile = sim.AddTurnstile(1);
   turnstile.TurnAfterMs = 800;

@@ -55,3 +55,8 @@ CREATE TABLE COMANDAVEK (
   CDCARTAOMIFARE VARCHAR(16),
   DSCOMANDAVEK   VARCHAR(10)
 );
+
+-- The validation looks a comanda up by branch and number, and a card by branch and card
+-- number, at every access: without these keys each lookup reads the whole table.
+CREATE INDEX COMANDAVEN_CDFILIAL_DSCOMANDA ON COMANDAVEN (CDFILIAL, DSCOMANDA);
+CREATE INDEX COMANDAVEK_CDFILIAL_CDCARTAOMIFARE ON COMANDAVEK (CDFILIAL, CDCARTAOMIFARE);

@@ -1,5 +1,6 @@
 // A scenario as the design gives it, run through the loaded libinnersim, and its trace.
 #include "platform/library/LoadInnerDll.h"
+#include "tests/support/EnvironmentVariable.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,9 @@ TEST(InnerSimEndToEndTest, ScenarioDrivesTheLoadedLibraryAndEveryCallIsTraced) {
                              "at 3600000 up 2\n"
                              "fail PingOnLine 1 1 code 3\n";
   // The library appends to the trace.
-  std::ofstream(trace) << "earlier\n";
-  setenv("INNERSIM_SCENARIO", scenario.c_str(), 1);
-  setenv("INNERSIM_TRACE", trace.c_str(), 1);
+  std::ofstream(trace, std::ios::binary) << "earlier\n";
+  SetEnvironmentValue("INNERSIM_SCENARIO", scenario.string());
+  SetEnvironmentValue("INNERSIM_TRACE", trace.string());
 
   {
     const std::unique_ptr<InnerDll> library = LoadInnerDll(INNERSIM_LIBRARY);

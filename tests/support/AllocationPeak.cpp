@@ -1,4 +1,4 @@
-#include "tests/codes/AllocationPeak.h"
+#include "tests/support/AllocationPeak.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -12,11 +12,13 @@ constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 std::atomic<std::size_t> heldBytes{0};
 std::atomic<std::size_t> peakBytes{0};
+std::atomic<std::size_t> allocatedBytes{0};
 
 void* Allocate(std::size_t size) {
   void* block = std::malloc(size + kHeader);
   if (block == nullptr) throw std::bad_alloc();
   *static_cast<std::size_t*>(block) = size;
+  allocatedBytes.fetch_add(size);
   const std::size_t held = heldBytes.fetch_add(size) + size;
   std::size_t peak = peakBytes.load();
   while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
@@ -52,15 +54,16 @@ void operator delete[](void* pointer, std::size_t) noexcept {
   Release(pointer);
 }
 
-namespace codes::test {
-
-AllocationPeak::AllocationPeak() : start_(heldBytes.load()) {
+AllocationPeak::AllocationPeak()
+    : start_(heldBytes.load()), allocatedAtStart_(allocatedBytes.load()) {
   peakBytes.store(start_);
+}
+
+std::size_t AllocationPeak::AllocatedBytes() const {
+  return allocatedBytes.load() - allocatedAtStart_;
 }
 
 std::size_t AllocationPeak::Bytes() const {
   const std::size_t peak = peakBytes.load();
   return peak > start_ ? peak - start_ : 0;
 }
-
-}  // namespace codes::test
