@@ -1,6 +1,5 @@
 // The single-instance lock and the runtime folder it lives in. Each test has a runtime
-// folder of its own, so parallel tests never meet each other's lock. On Windows the lock
-// is the named mutex, which a second creation in the same process already finds.
+// folder of its own, so parallel tests never meet each other's lock.
 #include "platform/folders/RuntimeFolder.h"
 #include "platform/lock/SingleInstanceLock.h"
 
@@ -8,33 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
-
-#ifdef _WIN32
-
-TEST(SingleInstanceLockTest, SecondMutexOfTheNameSeesTheFirstUntilItIsClosed) {
-  {
-    SingleInstanceLock first("VEKINNER-TEST");
-    EXPECT_FALSE(first.AlreadyExists());
-    SingleInstanceLock second("VEKINNER-TEST");
-    EXPECT_TRUE(second.AlreadyExists());
-    SingleInstanceLock other("VEKINNER-OTHER");
-    EXPECT_FALSE(other.AlreadyExists());
-  }
-  SingleInstanceLock again("VEKINNER-TEST");
-  EXPECT_FALSE(again.AlreadyExists());
-}
-
-#else
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -144,5 +125,3 @@ TEST(RuntimeFolderTest, FallsBackToAPrivateFolderOfTheUser) {
   ASSERT_EQ(lstat(folder.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
-
-#endif
