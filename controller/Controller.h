@@ -22,7 +22,6 @@
 #include "platform/time/LocalFormats.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,8 +125,8 @@ class TController {
   // Tries every waiting mark, in order, until one fails; logs each one written.
   void WritePendingUsedMarks();
   const std::vector<PendingUsedMark>& PendingUsedMarks() const { return pendingUsedMarks_; }
-  // "PendingUsedMarks.txt" in the log folder.
-  std::filesystem::path PendingUsedMarksPath() const;
+  // "PendingUsedMarks.txt" in the log folder, as 8-bit text like the folder.
+  std::string PendingUsedMarksPath() const;
 
   // Urn, refusal and message hold.
   void DoUrnMessage(TInnerObj& Device);

@@ -1,4 +1,5 @@
 #include "controller/Controller.h"
+#include "controller/PathText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,12 +7,6 @@
 #include <system_error>
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kPathSeparator = '\\';
-#else
-constexpr char kPathSeparator = '/';
-#endif
 
 // The error of a failed open, write or close; EIO when the library left errno unset.
 [[noreturn]] void ThrowLogError(int error, const std::string& path) {

@@ -1,4 +1,7 @@
 #include "controller/PendingUsedMarksFile.h"
+#include "controller/PathText.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -6,6 +9,10 @@
 #include <memory>
 #include <set>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -53,9 +60,32 @@ bool Unescape(const std::string& Text, std::string& Result) {
   return true;
 }
 
-[[noreturn]] void ThrowFileError(int Error, const std::string& What, const std::filesystem::path& File) {
-  throw std::system_error(Error != 0 ? Error : EIO, std::generic_category(),
-                          What + " " + File.string());
+// errno as an error code; EIO when the library left it unset.
+std::error_code ErrnoError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
+[[noreturn]] void ThrowFileError(std::error_code Error, const std::string& What,
+                                 const std::string& File) {
+  throw std::system_error(Error, What + " " + File);
+}
+
+// Renames From to To in one step. Replace says whether an existing To is replaced; on
+// POSIX it always is, so the caller that must not replace looks first.
+std::error_code RenameFile(const std::string& From, const std::string& To, bool Replace) {
+#ifdef _WIN32
+  // The C library's rename refuses an existing target on Windows.
+  if (MoveFileExA(From.c_str(), To.c_str(), Replace ? MOVEFILE_REPLACE_EXISTING : 0)) return {};
+  return {static_cast<int>(GetLastError()), std::system_category()};
+#else
+  (void)Replace;
+  errno = 0;
+  if (std::rename(From.c_str(), To.c_str()) == 0) return {};
+  return ErrnoError();
+#endif
+}
+
+bool Exists(const std::string& File) {
+  struct stat status {};
+  return stat(File.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -71,19 +101,23 @@ bool ParseMarkLine(const std::string& Line, PendingUsedMark& Mark) {
          Unescape(Line.substr(tab + 1), Mark.QrCode);
 }
 
-PendingUsedMarksRead ReadPendingUsedMarksFile(const std::filesystem::path& File) {
+PendingUsedMarksRead ReadPendingUsedMarksFile(const std::string& File) {
   PendingUsedMarksRead read;
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(File, error);
-  if (status.type() == std::filesystem::file_type::not_found) return read;
-  if (error || !std::filesystem::is_regular_file(status)) {
-    read.Problem = error ? error.message() : "not a regular file";
+  struct stat status {};
+  errno = 0;
+  if (stat(File.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return read;
+    read.Problem = ErrnoError().message();
+    return read;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    read.Problem = "not a regular file";
     return read;
   }
   errno = 0;
   std::ifstream in(File, std::ios::binary);
   if (!in) {
-    read.Problem = std::generic_category().message(errno != 0 ? errno : EIO);
+    read.Problem = ErrnoError().message();
     return read;
   }
   std::set<std::pair<std::string, std::string>> seen;
@@ -109,45 +143,50 @@ PendingUsedMarksRead ReadPendingUsedMarksFile(const std::filesystem::path& File)
   return read;
 }
 
-void WritePendingUsedMarksFile(const std::filesystem::path& File,
+void WritePendingUsedMarksFile(const std::string& File,
                                const std::vector<PendingUsedMark>& Marks) {
-  std::error_code error;
   if (Marks.empty()) {
-    std::filesystem::remove(File, error);
-    if (error) ThrowFileError(error.value(), "cannot remove", File);
+    errno = 0;
+    if (std::remove(File.c_str()) != 0 && errno != ENOENT) {
+      ThrowFileError(ErrnoError(), "cannot remove", File);
+    }
     return;
   }
-  std::filesystem::path temporary = File;
-  temporary += ".tmp";
+  const std::string temporary = File + ".tmp";
   std::string text;
   for (const PendingUsedMark& mark : Marks) text += FormatMarkLine(mark) + "\r\n";
 
   errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(temporary.string().c_str(), "wb"), &std::fclose);
-  if (!file) ThrowFileError(errno, "cannot write", temporary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.c_str(), "wb"),
+                                                       &std::fclose);
+  if (!file) ThrowFileError(ErrnoError(), "cannot write", temporary);
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  const int writeError = errno;
+  const std::error_code writeError = ErrnoError();
   errno = 0;
   const bool closed = std::fclose(file.release()) == 0;
-  const int closeError = errno;
+  const std::error_code closeError = ErrnoError();
   if (!written || !closed) {
-    std::filesystem::remove(temporary, error);
+    std::remove(temporary.c_str());
     ThrowFileError(!written ? writeError : closeError, "cannot write", temporary);
   }
-  std::filesystem::rename(temporary, File, error);
+  const std::error_code error = RenameFile(temporary, File, true);
   if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    ThrowFileError(error.value(), "cannot replace", File);
+    std::remove(temporary.c_str());
+    ThrowFileError(error, "cannot replace", File);
   }
 }
 
-std::filesystem::path SetAsideUnreadable(const std::filesystem::path& File) {
-  const std::filesystem::path folder = File.parent_path();
-  const std::string stem = File.stem().string();
-  const std::string extension = File.extension().string();
+std::string SetAsideUnreadable(const std::string& File) {
+  std::size_t nameStart = File.size();
+  while (nameStart > 0 && !IsPathSeparator(File[nameStart - 1])) --nameStart;
+  const std::string folder = File.substr(0, nameStart);
+  const std::string fileName = File.substr(nameStart);
+  // The extension as a path gives it: from the last point, unless the name begins there.
+  const std::size_t point = fileName.rfind('.');
+  const bool hasExtension = point != std::string::npos && point > 0 && fileName != "..";
+  const std::string stem = hasExtension ? fileName.substr(0, point) : fileName;
+  const std::string extension = hasExtension ? fileName.substr(point) : std::string();
   for (int number = 1; number < 1000; ++number) {
     // Appended piece by piece: GCC 12 at -O3 warns falsely on the chained form.
     std::string name = stem;
@@ -157,12 +196,11 @@ std::filesystem::path SetAsideUnreadable(const std::filesystem::path& File) {
       name += std::to_string(number);
     }
     name += extension;
-    const std::filesystem::path aside = folder / name;
-    std::error_code error;
-    if (std::filesystem::exists(aside, error)) continue;
-    std::filesystem::rename(File, aside, error);
-    if (error) ThrowFileError(error.value(), "cannot move", File);
-    return aside;
+    const std::string aside = folder + name;
+    if (Exists(aside)) continue;
+    const std::error_code error = RenameFile(File, aside, false);
+    if (error) ThrowFileError(error, "cannot move", File);
+    return name;
   }
-  ThrowFileError(EEXIST, "no free name to move", File);
+  ThrowFileError(std::make_error_code(std::errc::file_exists), "no free name to move", File);
 }

@@ -6,7 +6,6 @@
 // printable ASCII range (and the backslash) written as \xHH. Lines end in CR LF.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,18 +23,20 @@ struct PendingUsedMarksRead {
   std::string Problem;  // empty when every line was read
 };
 
+// File paths are 8-bit text, in the ANSI code page on Windows.
+
 // A missing file holds no marks. Never throws for what the file holds.
-PendingUsedMarksRead ReadPendingUsedMarksFile(const std::filesystem::path& File);
+PendingUsedMarksRead ReadPendingUsedMarksFile(const std::string& File);
 
 // Writes the marks whole under a temporary name and renames it over File, so a crash leaves
 // the old file or the new one, never half of one; no marks remove File. Throws when the file
 // cannot be written, leaving File as it was.
-void WritePendingUsedMarksFile(const std::filesystem::path& File,
+void WritePendingUsedMarksFile(const std::string& File,
                                const std::vector<PendingUsedMark>& Marks);
 
 // Moves a file that could not be read to a name of its own beside it, never over an earlier
-// one; returns that name. Throws when it cannot be moved.
-std::filesystem::path SetAsideUnreadable(const std::filesystem::path& File);
+// one; returns that name, without the folder. Throws when it cannot be moved.
+std::string SetAsideUnreadable(const std::string& File);
 
 // One line of the file, without its line end, and back; ParseMarkLine is false for a line
 // that no write could have made.

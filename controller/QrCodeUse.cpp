@@ -1,6 +1,7 @@
 // A QR code passes once: while one turnstile has accepted a code and not yet finished
 // with it, and while its used mark waits for the database, every turnstile refuses it.
 #include "controller/Controller.h"
+#include "controller/PathText.h"
 #include "controller/SalesQueries.h"
 
 #include <algorithm>
@@ -54,8 +55,8 @@ std::string CurrentError() {
 
 }  // namespace
 
-std::filesystem::path TController::PendingUsedMarksPath() const {
-  return std::filesystem::path(logFolder_) / kPendingUsedMarksFile;
+std::string TController::PendingUsedMarksPath() const {
+  return PathInFolder(logFolder_, kPendingUsedMarksFile);
 }
 
 bool TController::IsQrCodeTaken(const TInnerObj& Device, const std::string& QrCode) const {
@@ -126,29 +127,29 @@ void TController::WritePendingUsedMarks() {
 }
 
 std::string TController::SavePendingUsedMarks() {
-  const std::filesystem::path file = PendingUsedMarksPath();
+  const std::string file = PendingUsedMarksPath();
   if (pendingUsedMarksFileKept_) {
-    return OneLine("Arquivo " + file.string() + " nao regravado: seu conteudo nao foi lido");
+    return OneLine("Arquivo " + file + " nao regravado: seu conteudo nao foi lido");
   }
   try {
     WritePendingUsedMarksFile(file, pendingUsedMarks_);
     return {};
   } catch (...) {
-    return OneLine("Erro ao gravar " + file.string() + ": " + CurrentError());
+    return OneLine("Erro ao gravar " + file + ": " + CurrentError());
   }
 }
 
 void TController::LoadPendingUsedMarks() {
-  const std::filesystem::path file = PendingUsedMarksPath();
+  const std::string file = PendingUsedMarksPath();
   const PendingUsedMarksRead read = ReadPendingUsedMarksFile(file);
   pendingUsedMarks_ = read.Marks;
   if (!read.Problem.empty()) {
-    std::string line = "Arquivo " + file.string() + " com erro: " + read.Problem + "; marcas lidas: " +
+    std::string line = "Arquivo " + file + " com erro: " + read.Problem + "; marcas lidas: " +
                        std::to_string(read.Marks.size());
     // The bad file is kept whole under another name, and the marks read from it are
     // written anew; a file that cannot be moved is never written over.
     try {
-      line += "; guardado como " + SetAsideUnreadable(file).filename().string();
+      line += "; guardado como " + SetAsideUnreadable(file);
     } catch (...) {
       pendingUsedMarksFileKept_ = true;
       line += "; nao foi possivel guarda-lo: " + CurrentError();

@@ -1,5 +1,6 @@
 #include "app/form/InnerCat.h"
 
+#include "app/errors/ErrorText.h"
 #include "app/form/ChoiceComboBox.h"
 #include "app/form/ConfigGridView.h"
 #include "app/form/WidgetText.h"
@@ -12,16 +13,11 @@
 #include <QPushButton>
 #include <QtGlobal>
 
-namespace {
-
-constexpr const char* kApplicationTitle = "VekInner";
-
-}  // namespace
-
 TfrmInnerCat::TfrmInnerCat(DatabaseConnection& adcCatraca, QWidget* Parent)
     : QWidget(Parent), config_(adcCatraca) {
   setObjectName("frmInnerCat");
   CreateControls();
+  CreateTrayMenu();
   config_.SetControls(this);
   config_.Codes.BindTwoReadersCheckBox(this);
 

@@ -4,15 +4,20 @@
 #pragma once
 
 #include "app/configuration/Configuration.h"
+#include "app/form/FormCreateServices.h"
 
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ChoiceComboBox;
+class QAction;
+class QMenu;
 class ConfigGridView;
 class QCheckBox;
 class QLineEdit;
@@ -67,7 +72,50 @@ class TfrmInnerCat : public QWidget,
   void cboEquipamentoChange();
   void cboTipoConexaoChange();
 
-  // ---- Tray icon and menu: added by the frame. ----
+  // ---- Start-up, the tray menu's handlers and the end (InnerCatStart.cpp). ----
+
+  // The creation handler: the start-up tray icon, the configuration window's lists and
+  // defaults, the codes, the connection string, the cash register's turnstiles, the
+  // configuration list, the controller and the automatic start. An error in the steps
+  // from the connection string on is shown in the standard error box and ends it there.
+  void FormCreate(const TFormCreateServices& Services);
+  // "Localizar Catracas": builds the devices and runs the controller's loop until it is
+  // stopped; does nothing without configuration rows or without a controller.
+  void mnuLocalizarCatracasClick();
+  // "Parar Catracas": stops the devices and takes them out of the controller.
+  void mnuPararCatracasClick();
+  // "Configurações": shows the configuration window.
+  void mnuConfiguracoesClick();
+  // "Fechar" (and SIGTERM, SIGINT): stops the devices, closes the port and any open box,
+  // and ends the program once control is back in ProgramMain.
+  void mnuFecharClick();
+  // True once the program was asked to end.
+  bool Ending() const { return ending_; }
+  // The caption of the status item mnuStatus (Windows-1252).
+  void SetStatusCaption(const std::string& Caption);
+  TController* MainController() const { return mainController_.get(); }
+
+  // ---- Tray icons and window messages (InnerCatTray.cpp). ----
+
+  // WM_USER+1, the icons' callback: the right button pops pmnCatraca up at the cursor,
+  // or, while the configuration window is open, only brings it to the front. Left clicks,
+  // double clicks and the rest do nothing.
+  void WMTrayIcon(QSystemTrayIcon::ActivationReason Reason);
+  // WM_USER+2: the second icon.
+  void WMRestoreTrayIcon();
+  void RestoreTrayIcon();
+  // The second icon, tip = the window's caption; asked for again, nothing more is added.
+  void AddTrayIcon();
+
+  QSystemTrayIcon* TrayIconData = nullptr;   // the start-up icon, tip "VekInner"
+  QSystemTrayIcon* TrayIconData2 = nullptr;  // the second icon, once asked for
+  QMenu* pmnCatraca = nullptr;
+  QAction* mnuStatus = nullptr;
+  QAction* N1 = nullptr;
+  QAction* mnuConfiguracoes = nullptr;
+  QAction* mnuLocalizarCatracas = nullptr;
+  QAction* mnuPararCatracas = nullptr;
+  QAction* mnuFechar = nullptr;
 
  private:
   // ConfigurationControls
@@ -79,10 +127,24 @@ class TfrmInnerCat : public QWidget,
   void Clear() override;
 
   void CreateControls();
+  void CreateTrayMenu();
+  void AddStartUpTrayIcon();
+  QSystemTrayIcon* NewTrayIcon(const QString& Tip);
+  void ShowMenuIdle();
+  void ShowMenuRunning();
+  void CreateController(const TFormCreateServices& Services);
+  // Runs a menu handler: an error that leaves it goes to the standard error box.
+  void MenuHandler(void (TfrmInnerCat::*Handler)());
+  void CloseOpenBoxes();
+  // The standard error box, or the error hook when one is set.
+  void ShowError(const std::exception_ptr& Error);
   // Runs a handler from a signal: an error goes to the error hook, not into Qt.
   void Guarded(void (TfrmInnerCat::*Handler)());
 
   Configuration config_;
+  std::unique_ptr<TController> mainController_;
+  bool ending_ = false;
+  bool controllerRunning_ = false;
   std::function<void(const std::exception&)> showError_;
   std::function<void(const std::string&)> showMessage_;
 

@@ -63,6 +63,6 @@ TEST(VekInnerSettingsTest, DefaultsBesideTheProgram) {
   // Not the working folder: the program may be started from anywhere.
   const IniSettings relative =
       IniSettings::Parse("[Registry]\nFile=conf/hklm.reg\n", "VekInner.ini");
-  EXPECT_EQ(ReadRegistryFileSetting(relative, "/opt/vek"), "/opt/vek/conf/hklm.reg");
+  EXPECT_EQ(ReadRegistryFileSetting(relative, folder), beside + "conf/hklm.reg");
 }
 }  // namespace

@@ -1,0 +1,3 @@
+#include "app/resources/ApplicationIcon.h"
+
+QIcon ApplicationIcon() { return QIcon(QStringLiteral(":/vekinner/vekinner.png")); }
