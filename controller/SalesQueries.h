@@ -21,7 +21,7 @@ QrCodeFields SplitQrCode(const std::string& CardNumber);
 // The item's used flag and its sale's date; no row gives an empty flag and no date.
 struct QrCodeItem {
   std::string UsedFlag;
-  std::optional<TDateTime> SaleDate;
+  std::optional<DateTimeParts> SaleDate;  // as the database holds it
 };
 QrCodeItem FindQrCodeItem(DatabaseConnection& Database, const std::string& BranchCode,
                           const QrCodeFields& Code);

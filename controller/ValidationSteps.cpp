@@ -21,12 +21,14 @@ bool AsksDirection(const TInnerObj& Device) {
   return !Device.TwoReaders && twoWay && proximity;
 }
 
-bool IsToday(const std::optional<TDateTime>& SaleDate, TDateTime Now) {
+// Today's local date at exactly midnight: any fraction of a second is a time of day.
+bool IsToday(const std::optional<DateTimeParts>& SaleDate, TDateTime Now) {
   if (!SaleDate) return false;
-  const DateTimeParts sale = DecodeDateTime(*SaleDate);
-  const DateTimeParts today = DecodeDateTime(DateOf(Now));
+  const DateTimeParts& sale = *SaleDate;
+  const DateTimeParts today = DecodeDateTime(Now);
   return sale.Year == today.Year && sale.Month == today.Month && sale.Day == today.Day &&
-         sale.Hour == 0 && sale.Minute == 0 && sale.Second == 0 && sale.Millisecond == 0;
+         sale.Hour == 0 && sale.Minute == 0 && sale.Second == 0 && sale.Millisecond == 0 &&
+         sale.SubMillisecondNs == 0;
 }
 
 // An item of a sale of today whose code was not used yet.

@@ -3,7 +3,7 @@
 #include "platform/database/ConnectionString.h"
 #include "platform/database/DatabaseError.h"
 #include "platform/database/NamedParameters.h"
-#include "platform/database/SociFields.h"
+#include "platform/database/SociRowReader.h"
 #include "platform/text/Windows1252.h"
 
 #include <soci/soci.h>
@@ -42,6 +42,7 @@ void Connection::Open() {
         HideConnectionSecrets(FromBackend(error.what(), target.Utf8), target.ConnectString), true);
   }
   utf8_ = target.Utf8;
+  odbc_ = target.Backend == "odbc";
 }
 
 void Connection::Close() { session_.reset(); }
@@ -69,18 +70,19 @@ std::vector<DatabaseRow> Connection::Query(const std::string& Sql,
   return Run([&](soci::session& session) {
     for (BoundParameter& parameter : bound.Parameters)
       parameter.Value = ToBackend(parameter.Value, utf8_);
-    soci::row row;
     soci::statement statement(session);
-    statement.exchange(soci::into(row));
+    // The statement owns the reader and releases it with itself.
+    auto* reader = new SociRowReader([this](const std::string& Text) {
+      return FromBackend(Text, utf8_);
+    }, odbc_);
+    statement.exchange(soci::details::into_type_ptr(reader));
     BindAll(statement, bound.Parameters);
     statement.alloc();
     statement.prepare(ToBackend(bound.Sql, utf8_));
     statement.define_and_bind();
     std::vector<DatabaseRow> rows;
     for (bool got = statement.execute(true); got; got = statement.fetch()) {
-      rows.push_back(ReadSociRow(row, [this](const std::string& Text) {
-        return FromBackend(Text, utf8_);
-      }));
+      rows.push_back(reader->TakeRow());
     }
     return rows;
   });

@@ -49,4 +49,5 @@ class Connection : public DatabaseConnection {
   std::string connectionString_;
   std::unique_ptr<soci::session> session_;
   bool utf8_ = true;
+  bool odbc_ = false;
 };

@@ -20,9 +20,11 @@ using QueryParameters = std::vector<QueryParameter>;
 
 // One field of a result row. A NULL field reads as the empty text and as no date-time.
 struct DatabaseField {
-  std::string Name;                  // as the backend names the column
-  std::optional<std::string> Text;   // none for NULL; a date-time column as its text
-  std::optional<TDateTime> DateTime; // set for date-time columns that are not NULL
+  std::string Name;                 // as the backend names the column
+  std::optional<std::string> Text;  // none for NULL; a date-time column as the backend writes it
+  // Set for date-time columns that are not NULL: local time, the fraction of a second
+  // whole (to the nanosecond), as the database holds it.
+  std::optional<DateTimeParts> DateTime;
 
   bool IsNull() const { return !Text.has_value(); }
   std::string AsText() const { return Text.value_or(std::string()); }

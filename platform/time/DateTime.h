@@ -15,6 +15,9 @@ struct DateTimeParts {
   int Minute = 0;
   int Second = 0;
   int Millisecond = 0;
+  // The part of the second below Millisecond, 0 to 999,999 ns: databases keep it (a
+  // DATETIME2, a PostgreSQL timestamp), a TDateTime does not, and EncodeDateTime drops it.
+  int SubMillisecondNs = 0;
 };
 
 TDateTime EncodeDateTime(const DateTimeParts& Parts);

@@ -150,6 +150,8 @@ inline DatabaseRow TextRow(std::optional<std::string> Value) {
 // A row of the QR-code query: the used flag and the sale date.
 inline DatabaseRow QrRow(std::optional<std::string> Used, std::optional<TDateTime> Date) {
   const std::optional<std::string> dateText = Date ? std::optional<std::string>("date") : std::nullopt;
+  const std::optional<DateTimeParts> parts =
+      Date ? std::optional<DateTimeParts>(DecodeDateTime(*Date)) : std::nullopt;
   return DatabaseRow({{"IDUTILQRCODEIT", std::move(Used), std::nullopt},
-                      {"DTENTRVENDA", dateText, Date}});
+                      {"DTENTRVENDA", dateText, parts}});
 }

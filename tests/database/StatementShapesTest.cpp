@@ -42,13 +42,14 @@ TEST_P(StatementShapesTest, JoinReadsTheUsedFlagAndTheSaleDateTime) {
   ASSERT_EQ(midnight.size(), 1u);
   EXPECT_EQ(midnight[0].Field("IDUTILQRCODEIT").AsText(), "N");
   ASSERT_TRUE(midnight[0].Field("DTENTRVENDA").DateTime.has_value());
-  EXPECT_EQ(*midnight[0].Field("DTENTRVENDA").DateTime, EncodeDateTime({2024, 3, 5}));
+  EXPECT_EQ(EncodeDateTime(*midnight[0].Field("DTENTRVENDA").DateTime), EncodeDateTime({2024, 3, 5}));
 
   const auto afternoon = Item("0000000043");
   ASSERT_EQ(afternoon.size(), 1u);
   EXPECT_TRUE(afternoon[0].Field("IDUTILQRCODEIT").IsNull());
   EXPECT_EQ(afternoon[0].Field("IDUTILQRCODEIT").AsText(), "");
-  EXPECT_EQ(*afternoon[0].Field(1).DateTime, EncodeDateTime({2024, 3, 5, 13, 45, 10}));
+  EXPECT_EQ(EncodeDateTime(*afternoon[0].Field(1).DateTime),
+            EncodeDateTime({2024, 3, 5, 13, 45, 10}));
 
   EXPECT_TRUE(Item("0000000099").empty());
 }
