@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace {
@@ -33,6 +34,8 @@ ChoiceComboBox::ChoiceComboBox(const QString& Name, bool TypingAllowed, QWidget*
 
 void ChoiceComboBox::AddItems(std::span<const std::string_view> Texts) {
   for (std::string_view text : Texts) addItem(ToWidgetText(text));
+  // The list itself shows each item whole, however narrow the box.
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->frameWidth() * 2);
 }
 
 void ChoiceComboBox::TextTyped(const QString& Text) {

@@ -28,6 +28,7 @@ constexpr int kLeft = 720;
 constexpr int kTop = 180;
 constexpr int kEditLength = 2;
 constexpr int kEditWidth = 48;
+constexpr int kConnectionTypeLength = 13;
 
 std::vector<std::string_view> ItemTexts(std::span<const TCodeRow> Table) {
   std::vector<std::string_view> texts;
@@ -70,6 +71,17 @@ void AddPair(QGridLayout* Grid, int Row, int Column, QLabel* Caption, QWidget* C
   Grid->addWidget(Control, Row, Column + 1);
 }
 
+// The time's long label and its short edit across both columns of a pair, so that the
+// label column stays as narrow as "Acionamento 1:" and the lists above get the room.
+void AddTimeRow(QGridLayout* Grid, int Row, int Column, QLabel* Caption, QWidget* Control) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addWidget(Caption);
+  row->addWidget(Control);
+  row->addStretch();
+  Grid->addLayout(row, Row, Column, 1, 2);
+}
+
 }  // namespace
 
 void TfrmInnerCat::CreateControls() {
@@ -82,6 +94,7 @@ void TfrmInnerCat::CreateControls() {
   cboNrCatraca = new ChoiceComboBox("cboNrCatraca", true, this);
   cboTipoConexao = new ChoiceComboBox("cboTipoConexao", false, this);
   cboTipoConexao->setEnabled(false);
+  cboTipoConexao->setMinimumContentsLength(kConnectionTypeLength);  // "TCP/IP porta fixa" whole
   cboEquipamento = new ChoiceComboBox("cboEquipamento", true, this);
   cboEquipamento->AddItems(ItemTexts(EquipmentCodes));
   cboEquipamento->setCurrentIndex(-1);
@@ -115,8 +128,8 @@ void TfrmInnerCat::CreateControls() {
   checks->addWidget(chkTeclado);
   checks->addStretch();
   top->addLayout(checks, 2, 2, 1, 2);
-  top->setColumnStretch(1, 3);
-  top->setColumnStretch(3, 2);
+  // The left lists take the room; the right column keeps what its widest control needs.
+  top->setColumnStretch(1, 1);
 
   auto* readers = new QGroupBox;
   readers->setObjectName("grbLeitores");
@@ -125,10 +138,10 @@ void TfrmInnerCat::CreateControls() {
   readerGrid->setHorizontalSpacing(4);
   AddPair(readerGrid, 0, 0, Label("lblLeitor1", "Leitor 1:", cboLeitor1), cboLeitor1);
   AddPair(readerGrid, 1, 0, Label("lblAciona1", "Acionamento 1:", cboAciona1), cboAciona1);
-  AddPair(readerGrid, 2, 0, Label("lblTempoAc1", "Tempo Acionamento 1:", edtTempoAc1), edtTempoAc1);
+  AddTimeRow(readerGrid, 2, 0, Label("lblTempoAc1", "Tempo Acionamento 1:", edtTempoAc1), edtTempoAc1);
   AddPair(readerGrid, 0, 2, Label("lblLeitor2", "Leitor 2:", cboLeitor2), cboLeitor2);
   AddPair(readerGrid, 1, 2, Label("lblAciona2", "Acionamento 2:", cboAciona2), cboAciona2);
-  AddPair(readerGrid, 2, 2, Label("lblTempoAc2", "Tempo Acionamento 2:", edtTempoAc2), edtTempoAc2);
+  AddTimeRow(readerGrid, 2, 2, Label("lblTempoAc2", "Tempo Acionamento 2:", edtTempoAc2), edtTempoAc2);
   readerGrid->setColumnStretch(1, 1);
   readerGrid->setColumnStretch(3, 1);
 
