@@ -34,8 +34,12 @@ ChoiceComboBox::ChoiceComboBox(const QString& Name, bool TypingAllowed, QWidget*
 
 void ChoiceComboBox::AddItems(std::span<const std::string_view> Texts) {
   for (std::string_view text : Texts) addItem(ToWidgetText(text));
-  // The list itself shows each item whole, however narrow the box.
+}
+
+// The list itself shows each item whole, however narrow the box, whoever added the items.
+void ChoiceComboBox::showPopup() {
   view()->setMinimumWidth(view()->sizeHintForColumn(0) + view()->frameWidth() * 2);
+  QComboBox::showPopup();
 }
 
 void ChoiceComboBox::TextTyped(const QString& Text) {

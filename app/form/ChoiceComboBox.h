@@ -19,6 +19,8 @@ class ChoiceComboBox : public QComboBox {
   // Appends items given in Windows-1252.
   void AddItems(std::span<const std::string_view> Texts);
 
+  void showPopup() override;
+
  signals:
   void Changed();
 

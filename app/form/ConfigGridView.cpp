@@ -23,6 +23,8 @@ ConfigGridView::ConfigGridView(TConfigList& List, QWidget* Parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setWordWrap(false);
   verticalHeader()->hide();
+  // Titles start where their texts do; a title wider than its column loses its end only.
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // A line as high as its text and the painted item text's margin, so the item text
   // covers the stored digit.
   verticalHeader()->setMinimumSectionSize(1);

@@ -28,7 +28,6 @@ constexpr int kLeft = 720;
 constexpr int kTop = 180;
 constexpr int kEditLength = 2;
 constexpr int kEditWidth = 48;
-constexpr int kConnectionTypeLength = 13;
 
 std::vector<std::string_view> ItemTexts(std::span<const TCodeRow> Table) {
   std::vector<std::string_view> texts;
@@ -94,7 +93,8 @@ void TfrmInnerCat::CreateControls() {
   cboNrCatraca = new ChoiceComboBox("cboNrCatraca", true, this);
   cboTipoConexao = new ChoiceComboBox("cboTipoConexao", false, this);
   cboTipoConexao->setEnabled(false);
-  cboTipoConexao->setMinimumContentsLength(kConnectionTypeLength);  // "TCP/IP porta fixa" whole
+  // As wide as "TCP/IP porta fixa" and no wider: the room goes to the lists on the left.
+  cboTipoConexao->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cboEquipamento = new ChoiceComboBox("cboEquipamento", true, this);
   cboEquipamento->AddItems(ItemTexts(EquipmentCodes));
   cboEquipamento->setCurrentIndex(-1);

@@ -45,6 +45,8 @@ TEST_F(ConfigGrid, ShowsTheFourteenColumnsWithTheirTitlesWidthsAndTwoHidden) {
     EXPECT_EQ(grid->isColumnHidden(column), column == 0 || column == 13);
   }
   for (int column : {2, 3, 5, 8}) EXPECT_EQ(grid->columnWidth(column), 70) << column;
+  // A title wider than its 70 pixels keeps its start readable ("Equipame", not "quipament").
+  EXPECT_EQ(grid->horizontalHeader()->defaultAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
   EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 0)).testFlag(Qt::ItemIsEditable));
 }

@@ -4,6 +4,9 @@
 
 #include "app/configuration/ConfigStatements.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -157,6 +160,30 @@ TEST_F(ConfigurationWindow, TheChoiceListsHoldTheirItemsAndDefaultSelections) {
   EXPECT_EQ(codes.SelectedReaderType, -1);
   EXPECT_EQ(codes.SelectedEquipment, 0);
   EXPECT_EQ(codes.SelectedConnectionType, 2);
+}
+
+TEST_F(ConfigurationWindow, TheDefaultChoicesShowWholeAndEveryDropDownShowsItsItemsWhole) {
+  Form().show();
+  QApplication::processEvents();
+  for (const char* name : {"cboTipoLeitor", "cboTipoConexao", "cboLeitor1", "cboLeitor2",
+                           "cboAciona1", "cboAciona2"}) {
+    SCOPED_TRACE(name);
+    QComboBox* list = Find<QComboBox>(name);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const QRect textBox =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(list->currentText()), textBox.width());
+  }
+  for (const char* name : {"cboEquipamento", "cboTipoLeitor", "cboTipoConexao", "cboLeitor1",
+                           "cboLeitor2", "cboAciona1", "cboAciona2"}) {
+    SCOPED_TRACE(name);
+    QComboBox* list = Find<QComboBox>(name);
+    list->showPopup();
+    EXPECT_GE(list->view()->width(), list->view()->sizeHintForColumn(0));
+    list->hidePopup();
+  }
 }
 
 TEST_F(ConfigurationWindow, ATypedTextSelectsOnlyTheItemItIsExactlyAndIsNeverAdded) {
