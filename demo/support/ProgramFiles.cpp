@@ -4,6 +4,7 @@
 #include "platform/database/Connection.h"
 #include "platform/database/ConnectionString.h"
 #include "platform/database/SqlScript.h"
+#include "platform/text/Windows1252.h"
 #include "platform/time/Clock.h"
 #include "platform/time/DateTime.h"
 
@@ -18,8 +19,7 @@ namespace {
 std::string MidnightText(TDateTime Day) {
   const DateTimeParts parts = DecodeDateTime(Day);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", parts.Year, parts.Month,
-                parts.Day);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d 00:00:00", parts.Year, parts.Month, parts.Day);
   return text;
 }
 
@@ -29,9 +29,22 @@ void ReplaceAll(std::string& Text, const std::string& From, const std::string& T
     Text.replace(at, From.size(), To);
 }
 
+// Script files are UTF-8, while the connection takes the program's Windows-1252 texts and
+// converts them for the database itself: passed on unconverted, an "ã" would be stored
+// as two characters.
+std::string ProgramText(const std::string& Script) {
+  std::string text = Utf8ToWindows1252(Script);
+  if (Windows1252ToUtf8(text) != Script)
+    throw std::runtime_error(
+        "The data script is not UTF-8 text, or holds a character that Windows-1252 lacks");
+  return text;
+}
+
 }  // namespace
 
-std::string SqliteUrl(const std::string& DatabasePath) { return "sqlite3://db=" + DatabasePath; }
+std::string SqliteUrl(const std::string& DatabasePath) {
+  return "sqlite3://db=" + DatabasePath;
+}
 
 void CreateSalesDatabase(const std::string& DatabasePath, const std::string& SchemaPath,
                          const std::string& DataScript) {
@@ -42,7 +55,7 @@ void CreateSalesDatabase(const std::string& DatabasePath, const std::string& Sch
   RunSqlScript(database, SchemaPath);
   SystemClock clock;
   const TDateTime today = DateOf(clock.Now());
-  std::string data = DataScript;
+  std::string data = ProgramText(DataScript);
   ReplaceAll(data, "@TODAY@", MidnightText(today));
   ReplaceAll(data, "@YESTERDAY@", MidnightText(today - 1));
   for (const std::string& statement : SplitSqlScript(data)) database.Execute(statement, {});

@@ -8,7 +8,7 @@
 #include <string>
 
 // A SQLite database at DatabasePath with the schema file's tables and the rows of the
-// data script, in which @TODAY@ and @YESTERDAY@ stand for those days at midnight
+// data script (UTF-8 text, as the demo's files are), in which @TODAY@ and @YESTERDAY@ stand for those days at midnight
 // ('YYYY-MM-DD 00:00:00', the local date). An existing file is replaced.
 void CreateSalesDatabase(const std::string& DatabasePath, const std::string& SchemaPath,
                          const std::string& DataScript);
