@@ -119,12 +119,11 @@ bool ToLocalTime(DateTimeParts& Parts, long OffsetSeconds) {
   const std::time_t instant = timegm(&utc) - OffsetSeconds;
   std::tm local{};
   if (!localtime_r(&instant, &local)) return false;
-  Parts.Year = local.tm_year + 1900;
-  Parts.Month = local.tm_mon + 1;
-  Parts.Day = local.tm_mday;
-  Parts.Hour = local.tm_hour;
-  Parts.Minute = local.tm_min;
-  Parts.Second = local.tm_sec;
+  // An offset is whole seconds: the fraction of the second stays as it was read.
+  DateTimeParts converted = PartsOf(local);
+  converted.Millisecond = Parts.Millisecond;
+  converted.SubMillisecondNs = Parts.SubMillisecondNs;
+  Parts = converted;
   return Parts.Year >= 1 && Parts.Year <= 9999;
 }
 
